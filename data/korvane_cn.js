@@ -1,0 +1,2 @@
+// KORVANE built-in station catalog
+window.KORVANE_CN = [];

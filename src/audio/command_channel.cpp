@@ -1,0 +1,1 @@
+#include "audio/command_channel.h"

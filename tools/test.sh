@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test: the main
+# build (core, engine and QML front end), then the core and engine once under
+# AddressSanitizer + UndefinedBehaviorSanitizer and once under ThreadSanitizer,
+# then the fuzz targets for a few seconds each. No display or sound card is
+# needed: Qt runs offscreen and SDL on its dummy or disk driver.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/install-deps.sh --test
+
+export QT_QPA_PLATFORM=offscreen
+export QT_QUICK_BACKEND=software
+export SDL_AUDIODRIVER=dummy
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+chmod 700 "$XDG_RUNTIME_DIR"
+jobs=$(nproc)
+
+echo "== main build"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
+
+if [ "${KORVANE_SKIP_SANITIZERS:-0}" != 1 ]; then
+  echo "== address + undefined behaviour sanitizers (core and engine)"
+  cmake -S . -B build-asan -DKORVANE_UI=OFF -DKORVANE_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  cmake --build build-asan -j"$jobs"
+  ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 600
+
+  echo "== thread sanitizer (core and engine)"
+  cmake -S . -B build-tsan -DKORVANE_UI=OFF -DKORVANE_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  cmake --build build-tsan -j"$jobs"
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir build-tsan --output-on-failure -j"$jobs" --timeout 600
+fi
+
+if [ -x tools/fuzz.sh ]; then
+  echo "== fuzz targets"
+  bash tools/fuzz.sh 10
+fi

@@ -1,0 +1,8 @@
+import QtQuick
+
+Item {
+    id: root
+
+    implicitWidth: 248
+    implicitHeight: 766
+}

@@ -1,0 +1,8 @@
+import QtQuick
+
+Item {
+    id: root
+
+    width: 1400
+    height: 900
+}

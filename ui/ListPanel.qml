@@ -1,0 +1,8 @@
+import QtQuick
+
+Item {
+    id: root
+
+    implicitWidth: 1100
+    implicitHeight: 373
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QQmlApplicationEngine>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class QQuickWindow;
+
+namespace korvane {
+
+class ReceiverWindow;
+
+// Registers the two stored fonts with the application's font collection.
+void register_stored_fonts();
+
+// Owns the QML engine that draws one ReceiverWindow. create() builds the
+// element tree from ui/app.qml with every property at its default.
+class WindowHost {
+public:
+    WindowHost();
+    ~WindowHost();
+
+    // Loads the window; an error text when the toolkit cannot provide it.
+    std::optional<QString> create(ReceiverWindow& receiver);
+
+    QQuickWindow* quickWindow() const { return window_; }
+    QQmlApplicationEngine& engine() { return engine_; }
+
+private:
+    QQmlApplicationEngine engine_;
+    QQuickWindow* window_ = nullptr;
+};
+
+}  // namespace korvane
