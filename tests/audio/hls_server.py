@@ -13,6 +13,7 @@ CONFIG holds routes by path:
               "/t.m3u8": {"text": "#EXTM3U\\n..."}},
    "live":   {"/live.m3u8": {"segment_file": "tone.ts", "window": 3,
                              "prefix": "/seg", "ext": ".ts", "target": 1}}}
+Any other path names a file under ROOT, or gets a 404.
 A live playlist slides by one segment on every GET: the first answer lists
 prefix0..prefix{window-1}, the next prefix1..prefix{window}, and so on; every
 prefixN+ext is answered with segment_file.
@@ -77,6 +78,10 @@ def main():
                 segment = live_segment(path)
                 if segment is not None:
                     route = {"file": segment}
+            if route is None:
+                name = os.path.normpath(path.lstrip("/"))
+                if name and not name.startswith("..") and os.path.isfile(os.path.join(root, name)):
+                    route = {"file": name}
             if route is None:
                 return self.answer(404, b"not found", "text/plain")
             if "status" in route:
