@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/decode_sink.h"
+#include "audio/frame_sink.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -11,7 +11,7 @@ namespace korvane {
 
 // Takes every decoded buffer and touches its samples, so that a decoder
 // handing out short or bogus buffers shows up under the sanitizers.
-class TouchingSink : public DecodeSink {
+class TouchingSink : public FrameSink {
 public:
     bool keep_going() override { return true; }
     void take_frame(const AVFrame& frame) override

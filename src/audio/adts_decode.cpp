@@ -15,46 +15,16 @@ extern "C" {
 }
 
 #include "audio/adts.h"
+#include "audio/media_decoder.h"
 #include "main/log.h"
 
 namespace korvane {
 namespace {
 
-struct CodecContextFree {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
 struct ParserFree {
     void operator()(AVCodecParserContext* p) const { av_parser_close(p); }
 };
-using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
-using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
 using ParserPtr = std::unique_ptr<AVCodecParserContext, ParserFree>;
-
-std::string av_error_text(int code)
-{
-    std::array<char, AV_ERROR_MAX_STRING_SIZE> buf{};
-    av_strerror(code, buf.data(), buf.size());
-    return buf.data();
-}
-
-// Malformed data: the library's invalid-data error, or a code it cannot
-// describe at all. Some decoders hand on the private codes of their header
-// parsers for a damaged frame, which are neither errno values nor library
-// errors.
-bool is_malformed(int code)
-{
-    if (code == AVERROR_INVALIDDATA)
-        return true;
-    std::array<char, AV_ERROR_MAX_STRING_SIZE> buf{};
-    return av_strerror(code, buf.data(), buf.size()) < 0;
-}
 
 // The texts and log name of one elementary-stream decoder.
 struct DecoderTexts {
@@ -72,7 +42,7 @@ constexpr DecoderTexts kLatmTexts{"latm", "LATM 帧不存在", "LATM 解码器�
 // Feeds packets to one decoder and hands every decoded buffer to the sink.
 class FrameFeeder {
 public:
-    FrameFeeder(const DecoderTexts& texts, DecodeSink& sink) : texts_(texts), sink_(sink) {}
+    FrameFeeder(const DecoderTexts& texts, FrameSink& sink) : texts_(texts), sink_(sink) {}
 
     // Opens the decoder; nothing on success, else the failure text. `setup`
     // fills in the codec parameters before opening.
@@ -114,7 +84,7 @@ public:
         const int sent = avcodec_send_packet(context_.get(), packet_.get());
         if (sent == AVERROR_EOF)
             return Step::stop;
-        if (sent < 0 && is_malformed(sent))
+        if (sent < 0 && classify_av_error(sent) == AvErrorKind::InvalidData)
             return Step::next;  // a malformed frame is dropped
         if (sent < 0 && sent != AVERROR(EAGAIN))
             return fail(sent);
@@ -124,15 +94,15 @@ public:
                 return Step::next;
             if (got == AVERROR_EOF)
                 return Step::stop;
-            if (got < 0 && is_malformed(got))
+            if (got < 0 && classify_av_error(got) == AvErrorKind::InvalidData)
                 return Step::next;
             if (got < 0)
                 return fail(got);
             ++decoded_;
             sink_.take_frame(*frame_);
             if (!sound_logged_) {
-                log_line(std::string("开始出声 ") + texts_.hint + " " + std::to_string(frame_->ch_layout.nb_channels)
-                         + "ch " + std::to_string(frame_->sample_rate) + "Hz");
+                log_line(sound_started_text(texts_.hint, static_cast<unsigned>(frame_->ch_layout.nb_channels),
+                                            static_cast<unsigned>(frame_->sample_rate)));
                 sound_logged_ = true;
             }
             av_frame_unref(frame_.get());
@@ -150,7 +120,7 @@ private:
     }
 
     const DecoderTexts& texts_;
-    DecodeSink& sink_;
+    FrameSink& sink_;
     CodecContextPtr context_;
     FramePtr frame_;
     PacketPtr packet_;
@@ -161,7 +131,7 @@ private:
 
 // Decodes an elementary stream that an FFmpeg parser splits into frames.
 SegmentResult decode_parsed(std::span<const std::uint8_t> data, AVCodecID parser_id, const DecoderTexts& texts,
-                            DecodeSink& sink)
+                            FrameSink& sink)
 {
     if (data.size() > static_cast<std::size_t>(INT_MAX - AV_INPUT_BUFFER_PADDING_SIZE))
         return SegmentResult::failure(texts.no_frames);
@@ -225,7 +195,7 @@ SegmentResult decode_parsed(std::span<const std::uint8_t> data, AVCodecID parser
 
 }  // namespace
 
-SegmentResult decode_adts(std::span<const std::uint8_t> data, DecodeSink& sink)
+SegmentResult decode_adts(std::span<const std::uint8_t> data, FrameSink& sink)
 {
     std::size_t i = 0;
     AdtsHeader first;
@@ -275,17 +245,17 @@ SegmentResult decode_adts(std::span<const std::uint8_t> data, DecodeSink& sink)
     return SegmentResult::success();
 }
 
-SegmentResult decode_mpeg_audio(std::span<const std::uint8_t> data, DecodeSink& sink)
+SegmentResult decode_mpeg_audio(std::span<const std::uint8_t> data, FrameSink& sink)
 {
     return decode_parsed(data, AV_CODEC_ID_MP3, kMpegAudioTexts, sink);
 }
 
-SegmentResult decode_latm(std::span<const std::uint8_t> data, DecodeSink& sink)
+SegmentResult decode_latm(std::span<const std::uint8_t> data, FrameSink& sink)
 {
     return decode_parsed(data, AV_CODEC_ID_AAC_LATM, kLatmTexts, sink);
 }
 
-SegmentResult decode_ts_audio(const TsAudio& audio, DecodeSink& sink)
+SegmentResult decode_ts_audio(const TsAudio& audio, FrameSink& sink)
 {
     switch (audio.stream_type) {
     case kStreamTypeMpeg1Audio:

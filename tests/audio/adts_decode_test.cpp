@@ -7,22 +7,27 @@
 #include <sstream>
 
 #include "audio/adts.h"
+#include "audio/media_decoder.h"
 #include "audio/ts_demux.h"
 #include "main/log.h"
 #include "media_fixtures.h"
+
+extern "C" {
+#include <libavutil/error.h>
+}
 #include "temp_env.h"
 
 namespace korvane {
 namespace {
 
-using testing::make_tone;
+using testing::media_file;
 using testing::RecordingSink;
 using Bytes = std::vector<std::uint8_t>;
 
-// One second of stereo 44100 Hz AAC in ADTS frames, made once.
+// One second of stereo 44100 Hz AAC in ADTS frames.
 const Bytes& adts_tone()
 {
-    static const Bytes tone = make_tone("-c:a aac -b:a 96k -f adts");
+    static const Bytes tone = media_file("adts_stereo.aac");
     return tone;
 }
 
@@ -62,7 +67,7 @@ class DecodeAdts : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(adts_tone().empty()) << "ffmpeg could not make the AAC fixture";
+        ASSERT_FALSE(adts_tone().empty()) << "the AAC fixture is missing";
         std::filesystem::create_directories(home_.path() / "KORVANE Native");
     }
 
@@ -156,6 +161,17 @@ TEST_F(DecodeAdts, AMalformedFrameIsDroppedAndTheWalkGoesOn)
     EXPECT_GT(damaged.frames, 20);
 }
 
+TEST(ClassifyAvError, UndescribableDecoderCodesAreMalformedData)
+{
+    // The AAC decoder's code for a damaged frame header (its header parser's
+    // "bad sample rate"), which the library has no text for.
+    EXPECT_EQ(classify_av_error(-0x3030c0a), AvErrorKind::InvalidData);
+    EXPECT_EQ(classify_av_error(AVERROR_INVALIDDATA), AvErrorKind::InvalidData);
+    EXPECT_EQ(classify_av_error(AVERROR(ENOMEM)), AvErrorKind::Other);
+    EXPECT_EQ(classify_av_error(AVERROR_PATCHWELCOME), AvErrorKind::Other);
+    EXPECT_EQ(classify_av_error(AVERROR_EOF), AvErrorKind::EndOfFile);
+}
+
 TEST_F(DecodeAdts, StopsWithSuccessWhenTheSinkSaysSo)
 {
     RecordingSink sink;
@@ -166,7 +182,7 @@ TEST_F(DecodeAdts, StopsWithSuccessWhenTheSinkSaysSo)
 
 TEST_F(DecodeAdts, MonoStreamDecodesAsOneChannel)
 {
-    const Bytes mono = make_tone("-c:a aac -b:a 48k -f adts", 1, 22050);
+    const Bytes mono = media_file("adts_mono.aac");
     ASSERT_FALSE(mono.empty());
     RecordingSink sink;
     ASSERT_TRUE(decode_adts(mono, sink).ok());
@@ -179,19 +195,21 @@ TEST_F(DecodeAdts, MonoStreamDecodesAsOneChannel)
 // the decoder that their stream type selects.
 struct TsCase {
     const char* name;
-    const char* ffmpeg_args;
+    const char* file;
     std::uint8_t stream_type;
     int rate;
     const char* log_start;
 };
+
+void PrintTo(const TsCase& c, std::ostream* os) { *os << c.name; }
 
 class DecodeTsAudio : public DecodeAdts, public ::testing::WithParamInterface<TsCase> {};
 
 TEST_P(DecodeTsAudio, DemuxesAndDecodesTheWholeSegment)
 {
     const TsCase& c = GetParam();
-    const Bytes ts = make_tone(c.ffmpeg_args, 2, c.rate);
-    ASSERT_FALSE(ts.empty()) << "ffmpeg could not make " << c.name;
+    const Bytes ts = media_file(c.file);
+    ASSERT_FALSE(ts.empty()) << "missing fixture " << c.file;
     const TsAudio audio = demux_ts_audio(ts);
     EXPECT_EQ(audio.stream_type, c.stream_type);
     ASSERT_GT(audio.bytes.size(), 255u);
@@ -206,11 +224,11 @@ TEST_P(DecodeTsAudio, DemuxesAndDecodesTheWholeSegment)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, DecodeTsAudio,
-    ::testing::Values(TsCase{"Aac", "-c:a aac -f mpegts", 0x0F, 44100, "开始出声 aac 2ch 44100Hz"},
-                      TsCase{"Mp2", "-c:a mp2 -f mpegts", 0x03, 48000, "开始出声 mp3 2ch 48000Hz"},
-                      TsCase{"Mp3", "-c:a libmp3lame -f mpegts", 0x03, 44100, "开始出声 mp3 2ch 44100Hz"},
-                      TsCase{"Mp3LowRate", "-c:a libmp3lame -f mpegts", 0x04, 22050, "开始出声 mp3 2ch 22050Hz"},
-                      TsCase{"Latm", "-c:a aac -f mpegts -mpegts_flags latm", 0x11, 44100,
+    ::testing::Values(TsCase{"Aac", "ts_aac.ts", 0x0F, 44100, "开始出声 aac 2ch 44100Hz"},
+                      TsCase{"Mp2", "ts_mp2.ts", 0x03, 48000, "开始出声 mp3 2ch 48000Hz"},
+                      TsCase{"Mp3", "ts_mp3.ts", 0x03, 44100, "开始出声 mp3 2ch 44100Hz"},
+                      TsCase{"Mp3LowRate", "ts_mp3_22k.ts", 0x04, 22050, "开始出声 mp3 2ch 22050Hz"},
+                      TsCase{"Latm", "ts_latm.ts", 0x11, 44100,
                              "开始出声 latm 2ch 44100Hz"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -226,7 +244,7 @@ TEST_F(DecodeAdts, ElementaryStreamsWithoutFramesFailWithTheirTexts)
 
 TEST_F(DecodeAdts, MpegAudioStopsWhenTheSinkSaysSo)
 {
-    const Bytes mp3 = make_tone("-c:a libmp3lame -f mp3 -write_xing 0 -id3v2_version 0");
+    const Bytes mp3 = media_file("plain.mp3");
     ASSERT_FALSE(mp3.empty());
     RecordingSink sink;
     sink.stop_after = 2;

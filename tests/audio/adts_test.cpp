@@ -71,6 +71,8 @@ struct RejectCase {
     std::size_t position;
 };
 
+void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
+
 class ParseAdtsHeaderRejects : public ::testing::TestWithParam<RejectCase> {};
 
 TEST_P(ParseAdtsHeaderRejects, Invalid)

@@ -14,6 +14,8 @@ struct ResolveCase {
     const char* expected;
 };
 
+void PrintTo(const ResolveCase& c, std::ostream* os) { *os << c.name; }
+
 class ResolveUrl : public ::testing::TestWithParam<ResolveCase> {};
 
 TEST_P(ResolveUrl, FollowsTheStringRules)
@@ -98,6 +100,8 @@ struct DurationCase {
     const char* line;
     float expected;
 };
+
+void PrintTo(const DurationCase& c, std::ostream* os) { *os << c.line; }
 
 class TargetDuration : public ::testing::TestWithParam<DurationCase> {};
 

@@ -39,6 +39,8 @@ struct KindCase {
     SegmentKind kind;
 };
 
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
+
 class RecogniseSegment : public ::testing::TestWithParam<KindCase> {};
 
 TEST_P(RecogniseSegment, AppliesTheRulesInOrder)

@@ -38,13 +38,13 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        const std::string script = std::string(KORVANE_SOURCE_DIR) + "/tests/audio/hls_server.py";
-        std::vector<std::string> args = {"python3", script, config.string(), root_.string(), log_.string()};
+        std::vector<std::string> args = {KORVANE_PYTHON3, KORVANE_HLS_SERVER, config.string(), root_.string(),
+                                         log_.string()};
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        const int spawned = posix_spawnp(&pid_, "python3", &actions, nullptr, argv.data(), environ);
+        const int spawned = posix_spawn(&pid_, KORVANE_PYTHON3, &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
         if (spawned != 0) {

@@ -1,10 +1,9 @@
 #pragma once
 
-// Small media files made at test time by the ffmpeg command-line tool, and a
-// decode sink that records what reaches it.
+// The media fixtures of the segment tests (written at build time by
+// make_hls_media.py), and a frame sink that records what reaches it.
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,8 +14,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-#include "audio/decode_sink.h"
-#include "temp_env.h"
+#include "audio/frame_sink.h"
 
 namespace korvane::testing {
 
@@ -26,26 +24,17 @@ inline std::vector<std::uint8_t> read_file_bytes(const std::filesystem::path& pa
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Runs ffmpeg on a one-second tone (or `seconds`) and returns the file it
-// wrote. `output_args` are the codec and container options, e.g.
-// "-c:a aac -f adts". Empty when ffmpeg fails.
-inline std::vector<std::uint8_t> make_tone(const std::string& output_args, int channels = 2, int rate = 44100,
-                                           double seconds = 1.0)
+// A fixture written at build time by make_hls_media.py; empty when missing.
+inline std::vector<std::uint8_t> media_file(const std::string& name)
 {
-    TempDir dir;
-    const auto out = dir.path() / "tone.out";
-    const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -f lavfi -i "
-                                "sine=frequency=440:sample_rate="
-                                + std::to_string(rate) + ":duration=" + std::to_string(seconds) + " -ac "
-                                + std::to_string(channels) + " " + output_args + " -y '" + out.string() + "'";
-    if (std::system(command.c_str()) != 0)
-        return {};
-    return read_file_bytes(out);
+    return read_file_bytes(std::filesystem::path(KORVANE_HLS_MEDIA_DIR) / name);
 }
+
+inline std::filesystem::path media_dir() { return KORVANE_HLS_MEDIA_DIR; }
 
 // Records every decoded buffer; can ask the decoder to stop after a number
 // of buffers.
-class RecordingSink : public DecodeSink {
+class RecordingSink : public FrameSink {
 public:
     bool keep_going() override { return stop_after < 0 || frames < stop_after; }
     void take_frame(const AVFrame& frame) override

@@ -148,6 +148,8 @@ struct SectionCase {
     std::optional<Bytes> expected;
 };
 
+void PrintTo(const SectionCase& c, std::ostream* os) { *os << c.name; }
+
 class PsiSection : public ::testing::TestWithParam<SectionCase> {};
 
 TEST_P(PsiSection, SlicesAfterThePointerField)
@@ -178,6 +180,8 @@ struct FlushCase {
     Bytes pes;
     Bytes expected;
 };
+
+void PrintTo(const FlushCase& c, std::ostream* os) { *os << c.name; }
 
 class FlushPes : public ::testing::TestWithParam<FlushCase> {};
 
