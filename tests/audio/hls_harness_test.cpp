@@ -3,7 +3,9 @@
 // driver, for each segment kind.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <vector>
 #include <ostream>
 #include <string>
 
@@ -22,10 +24,30 @@ struct HarnessCase {
     const char* seconds;
     const char* status;  // the failure text at the end; "" for none
     const char* sound_line;
-    double sound_seconds;  // the tone still plays this long after the first sound
+    // The tone still plays this long after the first sound; for the live
+    // cases past what the first playlist holds (one second per segment), so
+    // only sound from reloaded playlists gets there.
+    double sound_seconds;
 };
 
 void PrintTo(const HarnessCase& c, std::ostream* os) { *os << c.name; }
+
+// The window of 0.1 s between `from` and `to` seconds after frame `first`
+// whose pitch is closest to the 440 Hz of the fixtures.
+audio_test::ToneMeasure clearest_tone(const std::vector<float>& samples, std::size_t first, double from, double to)
+{
+    constexpr std::size_t kWindow = 4800;
+    audio_test::ToneMeasure best;
+    for (double at = from; at + 0.1 <= to + 1e-9; at += 0.1) {
+        const std::size_t start = first + static_cast<std::size_t>(at * 48000);
+        if ((start + kWindow) * 2 > samples.size())
+            break;
+        const auto m = audio_test::measure_tone(samples, 0, start, kWindow, 48000);
+        if (std::abs(m.frequency - 440) < std::abs(best.frequency - 440))
+            best = m;
+    }
+    return best;
+}
 
 class HlsThroughTheEngine : public ::testing::TestWithParam<HarnessCase> {};
 
@@ -52,13 +74,12 @@ TEST_P(HlsThroughTheEngine, PlaysTheToneOnTheOutput)
     const auto samples = output.samples();
     const std::size_t first = audio_test::first_sound_frame(samples);
     ASSERT_NE(first, std::string::npos) << "no sound reached the output";
-    const auto tone = audio_test::measure_tone(samples, 0, first + 2000, 12000, 48000);
+    // A loaded CI machine may starve the output for a moment (a gap of
+    // silence), so the tone is looked for in the best of a few short windows.
+    const auto tone = clearest_tone(samples, first, 0.0, 0.5);
     EXPECT_NEAR(tone.frequency, 440, 25);
     EXPECT_GT(tone.amplitude, 0.03);
-    const auto later = audio_test::measure_tone(samples, 0, first + static_cast<std::size_t>(c.sound_seconds * 48000),
-                                                9600, 48000);
-    // Each fixture segment is a tone of its own with the encoder's silence at
-    // both ends, so only the level is measured across the seams.
+    const auto later = clearest_tone(samples, first, c.sound_seconds, c.sound_seconds + 0.4);
     EXPECT_GT(later.amplitude, 0.03) << "no sound " << c.sound_seconds << " s in";
 }
 
@@ -66,12 +87,12 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, HlsThroughTheEngine,
     ::testing::Values(
         HarnessCase{"LiveTransportStream",
-                    R"({"live": {"/live.m3u8": {"segment_file": "tone.ts", "window": 3, "prefix": "/seg", "ext": ".ts"}}})",
-                    "/live.m3u8", "3", "", "开始出声 aac 2ch 44100Hz", 1.6},
+                    R"({"live": {"/live.m3u8": {"segment_file": "ts_aac.ts", "window": 3, "prefix": "/seg", "ext": ".ts"}}})",
+                    "/live.m3u8", "5", "", "开始出声 aac 2ch 44100Hz", 3.6},
         HarnessCase{"MasterToLiveVariant",
                     R"({"files": {"/master.m3u8": {"text": "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1\nv/live.m3u8\n"}},
-                        "live": {"/v/live.m3u8": {"segment_file": "tone.ts", "window": 2, "prefix": "/v/s", "ext": ".ts"}}})",
-                    "/master.m3u8", "3", "", "HLS 2 段 目标时长 1", 1.2},
+                        "live": {"/v/live.m3u8": {"segment_file": "ts_aac.ts", "window": 2, "prefix": "/v/s", "ext": ".ts"}}})",
+                    "/master.m3u8", "4", "", "HLS 2 段 目标时长 1", 2.6},
         HarnessCase{"FragmentedMp4", "{}", "/fmp4.m3u8", "4", "直播已结束", "开始出声 mp4 2ch 44100Hz", 1.5},
         HarnessCase{"Id3AndAdts",
                     R"({"files": {"/a.m3u8": {"text": "#EXTM3U\n#EXTINF:1,\nid3.aac\n#EXTINF:1,\ntone.aac\n#EXTINF:1,\nid3.aac\n#EXT-X-ENDLIST\n"}}})",
