@@ -93,8 +93,15 @@ def main():
             kind = "application/vnd.apple.mpegurl" if route["file"].endswith(".m3u8") else "video/mp2t"
             return self.answer(200, body, route.get("type", kind))
 
-    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    server.daemon_threads = True
+    class Server(ThreadingHTTPServer):
+        daemon_threads = True
+
+        def handle_error(self, request, client_address):
+            # A player that goes away mid-answer is no error of the server's.
+            if not isinstance(sys.exc_info()[1], (ConnectionError, TimeoutError)):
+                super().handle_error(request, client_address)
+
+    server = Server(("127.0.0.1", 0), Handler)
     print("PORT %d" % server.server_address[1], flush=True)
     server.serve_forever()
 
