@@ -237,6 +237,22 @@ TEST_F(HlsPlaybackTest, PlaylistWithoutSegmentsIsEmpty)
     EXPECT_EQ(log_text().find("HLS "), std::string::npos);
 }
 
+TEST_F(HlsPlaybackTest, AbsurdlyLargePlaylistIsRejected)
+{
+    std::string huge = "#EXTM3U\n";
+    while (huge.size() < 5 * 1024 * 1024)
+        huge += "#EXTINF:1,\nsegment-with-a-long-name-" + std::to_string(huge.size()) + ".ts\n";
+    {
+        std::ofstream out(root_.path() / "huge.m3u8", std::ios::binary);
+        out << huge;
+    }
+    serve("{}");
+    const auto result = play("/huge.m3u8");
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->rfind("body larger than", 0), 0u) << *result.error;
+    EXPECT_EQ(server_->requests().size(), 1u);
+}
+
 TEST_F(HlsPlaybackTest, VariantThatCannotBeFetchedEndsWithItsText)
 {
     serve(config_with_text("/master.m3u8", "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1\nmissing.m3u8\n"));
