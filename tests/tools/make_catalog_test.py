@@ -12,9 +12,9 @@ ROOT = os.environ.get("KORVANE_SOURCE_DIR") or os.path.dirname(os.path.dirname(o
     os.path.abspath(__file__))))
 SCRIPT = os.path.join(ROOT, "tools", "make_catalog.py")
 
-spec = importlib.util.spec_from_file_location("make_catalog", SCRIPT)
-make_catalog = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(make_catalog)
+module_spec = importlib.util.spec_from_file_location("make_catalog", SCRIPT)
+make_catalog = importlib.util.module_from_spec(module_spec)
+module_spec.loader.exec_module(make_catalog)
 
 KEYS = ["id", "name", "url", "urlResolved", "tags", "country", "cc", "state", "codec", "bitrate",
         "hls", "votes", "custom"]
