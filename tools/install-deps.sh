@@ -13,7 +13,7 @@ want=(
   fonts-wqy-microhei xvfb xauth ffmpeg
 )
 if [ "${1:-}" = "--test" ]; then
-  want+=(clang-14 libfuzzer-14-dev libclang-rt-14-dev)
+  want+=(clang-14 libfuzzer-14-dev libclang-rt-14-dev xdotool)
 fi
 missing=()
 for p in "${want[@]}"; do
