@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "audio/player.h"
 #include "main/log.h"
 #include "main/panic.h"
 #include "main/receiver_window.h"
@@ -79,6 +80,10 @@ int run_receiver(int argc, char** argv)
         return platform_error(*error);
 
     receiver->setOnline(true);
+
+    // Opens the default output and starts the worker, or logs why not and
+    // runs without sound. Released after the window, which shuts it down.
+    PlayerHandle player = start_audio();
 
     install_window_handlers(*receiver);
     receiver->setStatusText(QStringLiteral("待机 STANDBY"));
