@@ -1,6 +1,7 @@
 #include "main/autostart.h"
 
 #include "main/log.h"
+#include "main/text.h"
 #include "main/utf8_text.h"
 
 namespace korvane {
@@ -104,7 +105,7 @@ std::string parse_reg_query_output(std::string_view output)
             line.remove_suffix(1);
         const std::size_t at = line.find("REG_SZ");
         if (at != std::string_view::npos)
-            return std::string(trim_space(line.substr(at + 6)));
+            return std::string(trim_white_space(line.substr(at + 6)));
     }
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include "main/receiver_window.h"
 #include "main/utf8_text.h"
+#include "main/classification.h"
 
 #include <cmath>
 #include <cstdio>
@@ -63,6 +64,30 @@ std::string station_detail(const Raw& station, std::string_view province)
     return detail;
 }
 
+namespace {
+
+QString qtext(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+void show_tuning(ReceiverWindow& window, const std::vector<Raw>& view, std::int64_t i)
+{
+    if (i < 0 || static_cast<std::uint64_t>(i) >= view.size())
+        return;
+    const Raw& station = view[static_cast<std::size_t>(i)];
+    const TuningDisplay shown = tuning_display(station);
+    window.setFreqDigit1(shown.digits[0]);
+    window.setFreqDigit2(shown.digits[1]);
+    window.setFreqDigit3(shown.digits[2]);
+    window.setFreqDigit4(shown.digits[3]);
+    window.setBandLabel(qtext(shown.band));
+    window.setStationName(qtext(station.name));
+    window.setStationDetail(qtext(station_detail(station, province_label(station))));
+}
+
 std::string clock_text_at(std::chrono::system_clock::time_point now)
 {
     using namespace std::chrono;
@@ -83,7 +108,7 @@ std::string clock_text()
 
 void show_clock(ReceiverWindow& window, std::string_view text)
 {
-    window.setClockText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    window.setClockText(qtext(text));
     const auto digits = first_four_digits(text);
     window.setClockDigit1(digits[0]);
     window.setClockDigit2(digits[1]);

@@ -71,13 +71,6 @@ void append_utf8(std::string& out, char32_t cp)
     }
 }
 
-bool is_white_space(char32_t c)
-{
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
-}
-
 }  // namespace
 
 std::vector<char32_t> utf8_scalars(std::string_view text)
@@ -108,33 +101,6 @@ std::string utf8_lossy(std::string_view bytes)
         i += len;
     }
     return out;
-}
-
-std::string_view trim_space(std::string_view text)
-{
-    // Leading: decode forward.
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t len = 1;
-        const char32_t cp = decode_one(text, start, len);
-        if (!is_white_space(cp))
-            break;
-        start += len;
-    }
-    // Trailing: step back over whole sequences.
-    std::size_t end = text.size();
-    while (end > start) {
-        std::size_t begin = end - 1;
-        while (begin > start && (static_cast<unsigned char>(text[begin]) & 0xC0) == 0x80 &&
-               end - begin < 4)
-            --begin;
-        std::size_t len = 1;
-        const char32_t cp = decode_one(text, begin, len);
-        if (begin + len != end || !is_white_space(cp))
-            break;
-        end = begin;
-    }
-    return text.substr(start, end - start);
 }
 
 }  // namespace korvane

@@ -14,7 +14,4 @@ std::vector<char32_t> utf8_scalars(std::string_view text);
 // The text with every invalid UTF-8 sequence replaced by U+FFFD.
 std::string utf8_lossy(std::string_view bytes);
 
-// The text without leading and trailing white space (Unicode White_Space).
-std::string_view trim_space(std::string_view text);
-
 }  // namespace korvane
