@@ -141,3 +141,50 @@ TEST(ShowClock, WritesTheTextAndTheFourDigits)
     EXPECT_EQ(w.clockDigit1(), 9);
     EXPECT_EQ(w.clockDigit2(), 0);
 }
+
+TEST(ShowTuning, WritesDigitsBandNameAndDetail)
+{
+    ReceiverWindow w;
+    Raw link;
+    link.id = "link:http://127.0.0.1/live";
+    link.name = "我的台";
+    link.url = link.urlResolved = "http://127.0.0.1/live";
+    link.state = "直链";
+    link.tags = {"直链"};
+    Raw fm;
+    fm.id = "a";
+    fm.name = "北京音乐";
+    fm.state = "Beijing";
+    fm.bitrate = 128;
+    const std::vector<Raw> view{link, fm};
+
+    std::vector<std::string> order;
+    for (auto signal : {&ReceiverWindow::freqDigit1Changed, &ReceiverWindow::bandLabelChanged,
+                        &ReceiverWindow::stationNameChanged, &ReceiverWindow::stationDetailChanged}) {
+        QObject::connect(&w, signal, &w, [&order, signal] {
+            order.push_back(signal == &ReceiverWindow::freqDigit1Changed  ? "digits"
+                            : signal == &ReceiverWindow::bandLabelChanged ? "band"
+                            : signal == &ReceiverWindow::stationNameChanged ? "name"
+                                                                             : "detail");
+        });
+    }
+    show_tuning(w, view, 0);
+    const auto net = tuning_display(link);
+    EXPECT_EQ(w.bandLabel(), QStringLiteral("NET"));
+    EXPECT_EQ(w.freqDigit1(), net.digits[0]);
+    EXPECT_EQ(w.freqDigit4(), net.digits[3]);
+    EXPECT_EQ(w.stationName(), QStringLiteral("我的台"));
+    EXPECT_EQ(w.stationDetail(), QStringLiteral("全国 · 网络调谐"));
+    EXPECT_EQ(order, (std::vector<std::string>{"digits", "band", "name", "detail"}));
+
+    show_tuning(w, view, 1);
+    EXPECT_EQ(w.bandLabel(), QStringLiteral("FM"));
+    EXPECT_EQ(w.freqDigit1(), 8);
+    EXPECT_EQ(w.freqDigit4(), 1);  // 88.71
+    EXPECT_EQ(w.stationDetail(), QStringLiteral("北京 · 128kbps · 网络调谐"));
+
+    // A position at or beyond the end changes nothing.
+    show_tuning(w, view, 2);
+    show_tuning(w, view, 99);
+    EXPECT_EQ(w.stationName(), QStringLiteral("北京音乐"));
+}
