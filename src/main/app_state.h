@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main/panic.h"
+#include "main/settings_file.h"
 #include "main/station.h"
 
 #include <cstdint>
@@ -14,7 +15,6 @@
 namespace korvane {
 
 struct CatalogIndex;
-struct Saved;
 
 // The five settings as start-up settles them.
 struct Settings {

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -263,6 +262,29 @@ bool write_and_sync(const std::filesystem::path& path, std::string_view text)
 #endif
 }
 
+// The whole file, or nullopt when it cannot be opened or read (a folder in
+// its place included).
+std::optional<std::string> read_whole_file(const std::filesystem::path& path)
+{
+#ifdef _WIN32
+    std::FILE* f = ::_wfopen(path.c_str(), L"rb");
+#else
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+#endif
+    if (f == nullptr)
+        return std::nullopt;
+    std::string text;
+    char buffer[16384];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        text.append(buffer, n);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed)
+        return std::nullopt;
+    return text;
+}
+
 }  // namespace
 
 std::filesystem::path state_file_path()
@@ -316,13 +338,10 @@ Saved parse_saved(std::string_view text)
 
 Saved load_saved()
 {
-    std::ifstream in(state_file_path(), std::ios::binary);
-    if (!in)
+    const auto text = read_whole_file(state_file_path());
+    if (!text)
         return {};
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return {};
-    return parse_saved(text);
+    return parse_saved(*text);
 }
 
 std::string saved_text(const Saved& saved)
