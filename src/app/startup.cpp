@@ -6,7 +6,7 @@
 #include "main/log.h"
 #include "main/panel_images.h"
 #include "main/panic.h"
-#include "main/playback.h"
+#include "main/playback_control.h"
 #include "main/receiver_window.h"
 #include "main/timers.h"
 #include "main/tuning.h"

@@ -1,11 +1,11 @@
-#include "main/playback.h"
+#include "main/playback_control.h"
 
 #include <algorithm>
 
 namespace korvane {
 namespace {
 
-class EnginePlayback final : public Playback {
+class EnginePlayback final : public PlaybackControl {
 public:
     explicit EnginePlayback(PlayerHandle handle) : handle_(std::move(handle)) {}
 
@@ -21,7 +21,7 @@ private:
 
 }  // namespace
 
-std::shared_ptr<Playback> engine_playback(PlayerHandle handle)
+std::shared_ptr<PlaybackControl> engine_playback(PlayerHandle handle)
 {
     return std::make_shared<EnginePlayback>(std::move(handle));
 }

@@ -276,7 +276,7 @@ std::string stream_url_of(const Raw& station)
     return std::string(resolved.empty() ? trim_white_space(station.url) : resolved);
 }
 
-void select_and_play(ReceiverWindow& window, const StateHandle& state, Playback& playback,
+void select_and_play(ReceiverWindow& window, const StateHandle& state, PlaybackControl& playback,
                      std::int32_t i, Remember remember)
 {
     std::string url;

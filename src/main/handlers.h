@@ -2,7 +2,7 @@
 
 #include "main/app_state.h"
 #include "main/autostart.h"
-#include "main/playback.h"
+#include "main/playback_control.h"
 #include "main/station.h"
 
 #include <memory>
@@ -16,7 +16,7 @@ class ReceiverWindow;
 // holds the window only weakly; the state and playback handles are shared.
 struct HandlerContext {
     StateHandle state;
-    std::shared_ptr<Playback> playback;
+    std::shared_ptr<PlaybackControl> playback;
     std::shared_ptr<AutostartStore> autostart;
     std::string program_path;  // for the start-with-Windows value
 };
@@ -33,7 +33,7 @@ std::string stream_url_of(const Raw& station);
 // remember it in the recents and the settings file when asked, then play it.
 // i must be a valid position.
 enum class Remember { Yes, No };
-void select_and_play(ReceiverWindow& window, const StateHandle& state, Playback& playback,
+void select_and_play(ReceiverWindow& window, const StateHandle& state, PlaybackControl& playback,
                      std::int32_t i, Remember remember);
 
 }  // namespace korvane

@@ -10,7 +10,7 @@
 
 namespace korvane {
 
-void poll_status(ReceiverWindow& window, Playback& playback, FailureCells& cells,
+void poll_status(ReceiverWindow& window, PlaybackControl& playback, FailureCells& cells,
                  const StateHandle& state)
 {
     if (!playback.has_audio())
@@ -52,7 +52,7 @@ void tick_clock(ReceiverWindow& window, const SystemClock& now)
     show_clock(window, clock_text_at(now()));
 }
 
-void autoplay_on_launch(ReceiverWindow& window, Playback& playback, const StateHandle& state)
+void autoplay_on_launch(ReceiverWindow& window, PlaybackControl& playback, const StateHandle& state)
 {
     if (!playback.has_audio())
         return;
@@ -101,7 +101,7 @@ std::unique_ptr<QTimer> repeating(std::chrono::milliseconds interval)
 
 }  // namespace
 
-std::unique_ptr<QTimer> start_status_poll(ReceiverWindow& window, std::shared_ptr<Playback> playback,
+std::unique_ptr<QTimer> start_status_poll(ReceiverWindow& window, std::shared_ptr<PlaybackControl> playback,
                                           std::shared_ptr<FailureCells> cells, StateHandle state)
 {
     auto timer = repeating(kStatusPollInterval);
@@ -122,7 +122,7 @@ std::unique_ptr<QTimer> start_clock(ReceiverWindow& window, SystemClock now)
     return timer;
 }
 
-void start_autoplay_timer(ReceiverWindow& window, std::shared_ptr<Playback> playback, StateHandle state)
+void start_autoplay_timer(ReceiverWindow& window, std::shared_ptr<PlaybackControl> playback, StateHandle state)
 {
     QTimer::singleShot(kAutoplayDelay, &window,
                        weakly(window, [playback, state](ReceiverWindow& w) {

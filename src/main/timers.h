@@ -1,7 +1,7 @@
 #pragma once
 
 #include "main/app_state.h"
-#include "main/playback.h"
+#include "main/playback_control.h"
 
 #include <QPointer>
 
@@ -28,7 +28,7 @@ struct FailureCells {
 // Mirrors playback into the window's indicators and status line, and counts
 // failures: up to AUTO_SKIP_LIMIT in a row move on to the next station while
 // skipping is on.
-void poll_status(ReceiverWindow& window, Playback& playback, FailureCells& cells,
+void poll_status(ReceiverWindow& window, PlaybackControl& playback, FailureCells& cells,
                  const StateHandle& state);
 
 using SystemClock = std::function<std::chrono::system_clock::time_point()>;
@@ -37,7 +37,7 @@ void tick_clock(ReceiverWindow& window, const SystemClock& now);
 
 // Starts a station shortly after launch: the last one played when resuming
 // and it is listed, else a shuffle pick or the first.
-void autoplay_on_launch(ReceiverWindow& window, Playback& playback, const StateHandle& state);
+void autoplay_on_launch(ReceiverWindow& window, PlaybackControl& playback, const StateHandle& state);
 
 inline constexpr std::chrono::milliseconds kStatusPollInterval{280};
 inline constexpr std::chrono::milliseconds kClockInterval{1000};
@@ -45,12 +45,12 @@ inline constexpr std::chrono::milliseconds kAutoplayDelay{600};
 
 // The repeating timers, started; each holds the window weakly and does
 // nothing once it is gone. Releasing a timer stops it.
-std::unique_ptr<QTimer> start_status_poll(ReceiverWindow& window, std::shared_ptr<Playback> playback,
+std::unique_ptr<QTimer> start_status_poll(ReceiverWindow& window, std::shared_ptr<PlaybackControl> playback,
                                           std::shared_ptr<FailureCells> cells, StateHandle state);
 std::unique_ptr<QTimer> start_clock(ReceiverWindow& window, SystemClock now);
 
 // The one-shot autoplay timer; it belongs to the toolkit and dies with the
 // window.
-void start_autoplay_timer(ReceiverWindow& window, std::shared_ptr<Playback> playback, StateHandle state);
+void start_autoplay_timer(ReceiverWindow& window, std::shared_ptr<PlaybackControl> playback, StateHandle state);
 
 }  // namespace korvane

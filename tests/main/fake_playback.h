@@ -1,7 +1,7 @@
 #pragma once
 
 #include "main/autostart.h"
-#include "main/playback.h"
+#include "main/playback_control.h"
 
 #include <optional>
 #include <string>
@@ -12,7 +12,7 @@ namespace korvane::testing {
 // Playback that records what it was asked and reports what the test sets,
 // behaving like the engine's shared state: a play clears the failure and
 // starts tuning, a stop clears both flags.
-class FakePlayback final : public Playback {
+class FakePlayback final : public PlaybackControl {
 public:
     bool audio = true;
     std::vector<std::string> played;

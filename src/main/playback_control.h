@@ -10,9 +10,9 @@ namespace korvane {
 // What the handlers and timers need from playback. The engine's form drives
 // a PlayerHandle; tests put a fake in its place. When there is no audio
 // output, every playback step is skipped.
-class Playback {
+class PlaybackControl {
 public:
-    virtual ~Playback() = default;
+    virtual ~PlaybackControl() = default;
 
     virtual bool has_audio() const = 0;
     virtual void play(const std::string& url) = 0;
@@ -24,6 +24,6 @@ public:
 
 // Playback through the engine. Releasing the last reference releases the
 // handle, which shuts the engine down.
-std::shared_ptr<Playback> engine_playback(PlayerHandle handle);
+std::shared_ptr<PlaybackControl> engine_playback(PlayerHandle handle);
 
 }  // namespace korvane
