@@ -63,6 +63,11 @@ Window {
                     objectName: "header"
                     Layout.fillWidth: true
                     Layout.preferredHeight: 52
+                    searchText: root.receiver.searchText
+                    online: root.receiver.online
+                    onPlayPauseClicked: root.receiver.playPause()
+                    onSearchEdited: (text) => root.receiver.searchChanged(text)
+                    onStationSelected: (index) => root.receiver.selectStation(index)
                 }
 
                 Item {
@@ -100,6 +105,33 @@ Window {
                                     objectName: "radioBody"
                                     Layout.fillWidth: true
                                     Layout.preferredHeight: 369
+                                    grilleSource: root.receiver.grilleImageUrl
+                                    knobSource: root.receiver.knobImageUrl
+                                    statusText: root.receiver.statusText
+                                    stationName: root.receiver.stationName
+                                    stationDetail: root.receiver.stationDetail
+                                    bandLabel: root.receiver.bandLabel
+                                    freqDigit1: root.receiver.freqDigit1
+                                    freqDigit2: root.receiver.freqDigit2
+                                    freqDigit3: root.receiver.freqDigit3
+                                    freqDigit4: root.receiver.freqDigit4
+                                    clockDigit1: root.receiver.clockDigit1
+                                    clockDigit2: root.receiver.clockDigit2
+                                    clockDigit3: root.receiver.clockDigit3
+                                    clockDigit4: root.receiver.clockDigit4
+                                    playing: root.receiver.playing
+                                    muted: root.receiver.muted
+                                    settingsOpen: root.receiver.settingsOpen
+                                    currentIndex: root.receiver.currentIndex
+                                    volumeLevel: root.receiver.volumeLevel
+                                    onStationSelected: (index) => root.receiver.selectStation(index)
+                                    onVolumeStepped: (delta) => root.receiver.volumeStep(delta)
+                                    onPrevStationClicked: root.receiver.prevStation()
+                                    onNextStationClicked: root.receiver.nextStation()
+                                    onFavouriteToggled: (index) => root.receiver.toggleFavourite(index)
+                                    onPlayPauseClicked: root.receiver.playPause()
+                                    onMuteToggled: root.receiver.toggleMute()
+                                    onSettingsRequested: root.receiver.settingsOpen = true
                                 }
 
                                 ListPanel {
@@ -118,6 +150,8 @@ Window {
                     objectName: "statusBar"
                     Layout.fillWidth: true
                     Layout.preferredHeight: 28
+                    online: root.receiver.online
+                    stationCountText: root.receiver.stationCountText
                 }
             }
         }
