@@ -133,8 +133,19 @@ Rectangle {
         Accessible.role: Accessible.List
         Accessible.name: root.title
 
-        // The offset seen before the model was replaced; restored after it.
+        // The offset seen before the model was reset, and whether a reset is
+        // under way. The view scrolls to the top while it rebuilds itself
+        // and reports its count right after; the offset goes back then.
         property real keptY: 0
+        property bool resetPending: false
+
+        onCountChanged: {
+            if (!resetPending)
+                return
+            resetPending = false
+            const bottom = Math.max(0, contentHeight - height)
+            contentY = count === 0 ? 0 : Math.min(keptY, bottom)
+        }
 
         ScrollBar.vertical: ScrollBar { objectName: "verticalScrollBar" }
         ScrollBar.horizontal: ScrollBar { objectName: "horizontalScrollBar" }
@@ -149,17 +160,14 @@ Rectangle {
             onSelectStation: (position) => root.selectStation(position)
             onToggleFavourite: (position) => root.toggleFavourite(position)
         }
-
-        function restoreOffset() {
-            const bottom = Math.max(0, contentHeight - height)
-            contentY = count === 0 ? 0 : Math.min(keptY, bottom)
-        }
     }
 
     Connections {
         target: root.stations
         ignoreUnknownSignals: true
-        function onModelAboutToBeReset() { list.keptY = list.contentY }
-        function onModelReset() { list.restoreOffset() }
+        function onModelAboutToBeReset() {
+            list.keptY = list.contentY
+            list.resetPending = true
+        }
     }
 }
