@@ -24,14 +24,12 @@ Item {
     implicitHeight: 48
     height: 48
 
+    // The current row's warm background; other rows show the panel through.
     Rectangle {
         objectName: "rowBackground"
         anchors.fill: parent
-        gradient: root.current ? currentFace : null
-        color: "transparent"
-
-        Gradient {
-            id: currentFace
+        visible: root.current
+        gradient: Gradient {
             orientation: Gradient.Horizontal
             GradientStop { position: 0.0; color: "#33201e" }
             GradientStop { position: 0.55; color: "#1a1d20" }

@@ -98,7 +98,7 @@ Rectangle {
         y: 43
         width: root.width
         height: 1
-        color: "#ffffff0b"
+        color: "#0bffffff"  // white at alpha 0x0b (QML writes alpha first)
     }
 
     MouseArea {

@@ -207,7 +207,7 @@ TestCase {
             compare(find("rowNumber", row).color, Qt.color(cur ? "#c6d1c2" : "#5c6366"))
             compare(find("rowName", row).color, Qt.color(cur ? "#f4f5ef" : "#e2e5df"))
             compare(find("bottomRule", row).color, Qt.color(cur ? "#3a2624" : "#1f2326"))
-            compare(find("rowBackground", row).gradient !== null && find("rowBackground", row).gradient !== undefined, cur)
+            compare(find("rowBackground", row).visible, cur)
         }
         receiver.currentIndex = -1
         compare(rows().filter(row => row.current).length, 0)
