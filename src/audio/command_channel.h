@@ -7,18 +7,23 @@
 
 namespace korvane {
 
-// Unbounded multi-producer queue with a blocking receive. Closing it wakes the
-// receiver, which then sees nothing once the queue is drained.
+// Unbounded queue with a blocking receive. Closing it (the sender letting go,
+// or the receiver ending) wakes the receiver, which still gets what was sent
+// before and then nothing; later sends are dropped.
 template <typename T>
 class CommandChannel {
 public:
-    void send(T value)
+    // False (and the value dropped) once the channel is closed.
+    bool send(T value)
     {
         {
-            std::lock_guard lock(mutex_);  // guards queue_ and closed_
+            std::lock_guard lock(mutex_);
+            if (closed_)
+                return false;
             queue_.push_back(std::move(value));
         }
         ready_.notify_one();
+        return true;
     }
 
     // Blocks until a value arrives; nothing once closed and drained.
@@ -33,10 +38,12 @@ public:
         return value;
     }
 
+    // True while the channel is empty and open: false when a value waits (it
+    // stays queued for receive) or the channel is closed. Never waits.
     bool no_command_pending() const
     {
         std::lock_guard lock(mutex_);
-        return queue_.empty();
+        return queue_.empty() && !closed_;
     }
 
     void close()

@@ -19,3 +19,18 @@ TEST(CommandChannel, DeliversInOrderAndEndsWhenClosed)
     producer.join();
     EXPECT_EQ(expected, 100);
 }
+
+TEST(CommandChannel, PendingCheckLeavesTheCommandQueuedAndSeesAClosedChannel)
+{
+    korvane::CommandChannel<int> ch;
+    ASSERT_TRUE(ch.send(7));
+    EXPECT_FALSE(ch.no_command_pending());
+    EXPECT_FALSE(ch.no_command_pending());
+    EXPECT_EQ(ch.receive(), 7);
+    EXPECT_TRUE(ch.no_command_pending());
+
+    ch.close();
+    EXPECT_FALSE(ch.no_command_pending());
+    EXPECT_FALSE(ch.send(8));
+    EXPECT_EQ(ch.receive(), std::nullopt);
+}

@@ -1,0 +1,79 @@
+#include "audio/audio_worker.h"
+
+#include "audio/hls_playback.h"
+#include "audio/media_decoder.h"
+#include "audio/media_source.h"
+#include "audio/shared_audio_state.h"
+#include "audio/stream_hint.h"
+#include "main/log.h"
+
+#include <mutex>
+
+namespace korvane {
+
+PlaybackResult play_stream(const HttpClient& client, Playback& playback, const std::string& url)
+{
+    const bool playlist = url_names_playlist(url);
+    auto got = http_get(client, url);
+    if (!got)
+        return PlaybackResult::failed(got.error());
+    HttpResponse response = std::move(*got);
+
+    const std::string content_type = response_content_type(response.header("content-type"));
+    if (playlist || content_type.find("mpegurl") != std::string::npos)
+        return play_hls(client, playback, std::move(response), url);
+
+    const std::string hint = codec_hint(content_type, url);
+    HttpStreamSource source(std::move(response.body));
+    auto end = decode_media(source, hint, playback);
+    if (!end)
+        return PlaybackResult::failed(end.error());
+    if (*end == MediaEnd::EndOfInput)
+        return PlaybackResult::failed("流已结束");
+    return PlaybackResult::quiet();
+}
+
+PlaybackResult HttpStreamPlayer::play(Playback& playback, const std::string& url)
+{
+    return play_stream(client_, playback, url);
+}
+
+void run_audio_worker(AudioCommandChannel& commands, SharedAudioState& shared, StreamPlayer& player)
+{
+    while (auto command = commands.receive()) {
+        if (std::holds_alternative<ShutdownRequest>(*command))
+            return;
+        const auto* play = std::get_if<PlayRequest>(&*command);
+        if (play == nullptr)
+            continue;  // a stop: the playback it meant has already ended
+
+        Playback playback(shared, commands, play->generation);
+        const PlaybackResult result = player.play(playback, play->url);
+        if (shared.generation.load() != play->generation)
+            continue;  // superseded: the result belongs to no one
+        if (result.is_quiet()) {
+            log_line("播放结束");
+            shared.tuning.exchange(false);
+            shared.on_air.exchange(false);
+        } else {
+            log_line("播放失败: " + *result.error);
+            shared.tuning.exchange(false);
+            shared.on_air.exchange(false);
+            std::lock_guard lock(shared.status_lock);
+            shared.status = *result.error;
+        }
+    }
+}
+
+void audio_worker_main(std::shared_ptr<AudioCommandChannel> commands,
+                       std::shared_ptr<SharedAudioState> shared, HttpClientSettings settings)
+{
+    {
+        HttpStreamPlayer player(std::move(settings));
+        run_audio_worker(*commands, *shared, player);
+    }
+    // Later sends are dropped.
+    commands->close();
+}
+
+}  // namespace korvane

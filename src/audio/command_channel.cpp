@@ -1,1 +1,0 @@
-#include "audio/command_channel.h"

@@ -1,0 +1,19 @@
+#pragma once
+
+struct AVFrame;
+
+namespace korvane {
+
+// Where a decode loop sends its sound and whom it asks whether to go on. The
+// playback implements it over the shared state; tests use small fakes.
+class FrameSink {
+public:
+    virtual ~FrameSink() = default;
+    // False once the loop should end quietly (the request was superseded or
+    // a command waits).
+    virtual bool keep_going() = 0;
+    // One decoded buffer, in the decoder's own sample format and layout.
+    virtual void take_frame(const AVFrame& frame) = 0;
+};
+
+}  // namespace korvane

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace korvane {
+
+struct SharedAudioState;
+
+// The linear interpolator's memory between two decoded buffers of one
+// playback, so that buffer seams do not click. Zeroed when a playback starts.
+struct ResamplerState {
+    // Position of the next output frame in input frames of the current
+    // buffer; down to -1 after a seam (then it lies between `last` and the
+    // buffer's first frame).
+    double pos = 0.0;
+    // The last stereo frame of the previous buffer.
+    std::array<float, 2> last{0.0F, 0.0F};
+    // False until the first buffer has been seen.
+    bool primed = false;
+};
+
+// The stereo pair of input frame i: a mono sample twice, else the first two
+// channels (further channels are dropped, never mixed in).
+std::array<float, 2> stereo_frame_at(std::span<const float> samples, std::size_t channels,
+                                     std::size_t i);
+
+// Floats the ring may hold at `output_rate`: 4 seconds of stereo, with rates
+// of 8000 or less counted as 8000.
+std::size_t ring_limit(std::uint32_t output_rate);
+
+// Turns one decoded buffer (interleaved, any channel count and rate; rate 0
+// reads as 44100) into stereo at the output rate and appends it to the ring.
+// Waits while the ring is at its limit (10 ms naps, 60 ms after the 400th
+// within one output frame) and returns once every output frame of the
+// buffer has been appended.
+void resample_into_ring(ResamplerState& state, std::span<const float> samples,
+                        std::size_t channels, std::uint32_t rate, SharedAudioState& shared);
+
+}  // namespace korvane
