@@ -1,4 +1,7 @@
+#include "main/app_state.h"
+#include "main/builtin_catalog.h"
 #include "main/receiver_window.h"
+#include "main/station_list.h"
 #include "window_host.h"
 
 #include <QObject>
@@ -96,6 +99,20 @@ public:
             target->setAreaChips(std::move(rows));
         else
             qWarning("no sidebar model %s", qPrintable(model));
+    }
+
+    // Fills all four models the way the application does: the built-in
+    // catalog through the real list builder. `options` may give the view
+    // `tab` (0..3), the search `query`, a `genre` key and a `region` name.
+    Q_INVOKABLE void buildLists(QObject* receiver, const QVariantMap& options = {})
+    {
+        korvane::AppState state = korvane::build_app_state(korvane::load_builtin_catalog(), korvane::Saved{}, 70,
+                                                           korvane::Settings{});
+        state.tab = options.value(QStringLiteral("tab"), 0).toUInt();
+        state.query = options.value(QStringLiteral("query")).toString().toStdString();
+        state.genre = options.value(QStringLiteral("genre")).toString().toStdString();
+        state.region = options.value(QStringLiteral("region")).toString().toStdString();
+        korvane::rebuild_station_list(*window(receiver), state);
     }
 
 private:

@@ -285,4 +285,43 @@ TestCase {
         fuzzyCompare(title.width - title.implicitWidth, caption.width - caption.implicitWidth, 0.001)
         fuzzyCompare(caption.x + caption.width, 224, 0.001)
     }
+
+    // The models as the application builds them from the built-in catalog.
+    function test_real_lists_give_four_tabs_and_wrapped_chips() {
+        Receivers.buildLists(receiver)
+        for (const name of ["viewTabList", "genreChipArea", "areaChipArea"])
+            waitForItemPolished(find(name))
+        compare(find("viewTabList").height, 137)
+        compare(inPanel(find("viewTabList")).y, 31)
+        const labels = []
+        for (let i = 0; i < 4; ++i)
+            labels.push(find("viewTab" + i).item.label)
+        compare(labels, ["中国电台", "我的收藏", "最近播放", "我的直链"])
+        verify(find("viewTab0").item.selected)
+        // Every chip lies inside the 224 px area, lines 28 apart, and each
+        // line holds as many chips as fit in model order.
+        for (const area of ["genreChipArea", "areaChipArea"]) {
+            const prefix = area === "genreChipArea" ? "genreChip" : "areaChip"
+            let x = 0, y = 0
+            for (let i = 0; ; ++i) {
+                const chip = findChild(find(area), prefix + i)
+                if (chip === null) {
+                    verify(i > 0, area + " has chips")
+                    compare(find(area).height, y + 23)
+                    break
+                }
+                if (x > 0 && x + chip.width > 224) {
+                    x = 0
+                    y += 28
+                }
+                compare([chip.x, chip.y], [x, y], area + " chip " + i)
+                x += chip.width + 5
+            }
+        }
+        // Clicking the third genre and the second area reports their rows.
+        mouseClick(find("genreChip2"))
+        mouseClick(find("areaChip1"))
+        compare(Array.from(genreSpy.signalArguments[0]), [2])
+        compare(Array.from(areaSpy.signalArguments[0]), [1])
+    }
 }

@@ -255,4 +255,33 @@ TestCase {
         compare(find("starGlyph", empty).text, "☆")
         compare(find("badgeBox", empty).border.color, Qt.color("#23282a"))
     }
+
+    // The whole catalog through the real list builder: 664 rows of content,
+    // rows only for the visible part, numbers from "01".
+    function test_real_catalog_list() {
+        Receivers.buildLists(receiver)
+        waitForItemPolished(list())
+        compare(list().count, 664)
+        compare(list().contentHeight, 31872)
+        compare(rows().length, Math.ceil(list().height / 48))
+        compare(rowAt(0).item.number, "01")
+        verify(rowAt(0).item.name.length > 0)
+        compare(find("listSummary").text, receiver.listSummary)
+        scrollTo(31872 - list().height)
+        const last = rows()
+        compare(last[last.length - 1].index, 663)
+        compare(last[last.length - 1].item.number, "664")
+        verify(last.length <= Math.ceil(list().height / 48) + 1)
+        // A rebuild (here: the same view again) keeps the offset; a search
+        // that matches nothing empties the list and returns to the top.
+        const offset = list().contentY
+        Receivers.buildLists(receiver)
+        waitForItemPolished(list())
+        compare(list().contentY, offset)
+        Receivers.buildLists(receiver, { query: "no station is called this" })
+        waitForItemPolished(list())
+        compare(list().count, 0)
+        compare(list().contentY, 0)
+        compare(rows().length, 0)
+    }
 }
