@@ -2,6 +2,7 @@
 // Runs offscreen; the window is built exactly as the program builds it.
 // With KORVANE_SCREENSHOT_TUNED=1 the picture shows a station on air instead
 // of the window's defaults.
+// KORVANE_SCREENSHOT_DIALOG=settings or =link shows that dialog open.
 #include "main/receiver_window.h"
 #include "window_host.h"
 
@@ -55,6 +56,15 @@ int main(int argc, char** argv)
     }
     if (qEnvironmentVariableIntValue("KORVANE_SCREENSHOT_TUNED") == 1)
         show_tuned_station(receiver);
+    const QByteArray dialog = qgetenv("KORVANE_SCREENSHOT_DIALOG");
+    if (dialog == "settings")
+        receiver.setSettingsOpen(true);
+    else if (dialog == "link")
+        receiver.setLinkDialogOpen(true);
+    else if (!dialog.isEmpty()) {
+        std::fprintf(stderr, "KORVANE_SCREENSHOT_DIALOG is settings or link\n");
+        return 2;
+    }
     receiver.show();
     const QString out = QString::fromLocal8Bit(argv[1]);
     int status = 1;
