@@ -9,11 +9,11 @@ want=(
   qml6-module-qttest qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qt6-qpa-plugins
   libsdl2-dev libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
-  libcurl4-openssl-dev nlohmann-json3-dev libgtest-dev googletest
+  libcurl4-openssl-dev nlohmann-json3-dev libicu-dev libgtest-dev googletest
   fonts-wqy-microhei xvfb xauth ffmpeg
 )
 if [ "${1:-}" = "--test" ]; then
-  want+=(clang-14 libfuzzer-14-dev libclang-rt-14-dev)
+  want+=(clang-14 libfuzzer-14-dev libclang-rt-14-dev xdotool)
 fi
 missing=()
 for p in "${want[@]}"; do

@@ -1,15 +1,29 @@
 #pragma once
 
 #include "main/panic.h"
+#include "main/settings_file.h"
 #include "main/station.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <source_location>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 namespace korvane {
+
+struct CatalogIndex;
+
+// The five settings as start-up settles them.
+struct Settings {
+    bool autostart = false;  // start with Windows
+    bool autoplay = true;    // play on launch
+    bool resume = true;      // resume the last station
+    bool shuffle = false;
+    bool skip = true;        // skip dead stations
+};
 
 // Everything the application core knows between events. UI thread only.
 struct AppState {
@@ -30,7 +44,28 @@ struct AppState {
     bool resume = true;
     bool shuffle = false;
     bool skip = true;
+    // Facts derived from `stations` alone (provinces, search texts, area
+    // membership, row texts), worked out once so that a list rebuild need not
+    // classify the catalog again; immutable. The list builder makes a new one
+    // whenever it is missing or no longer matches `stations`.
+    std::shared_ptr<const CatalogIndex> catalog_index;
 };
+
+// The state at start-up: the parsed catalog, the lists of the settings file
+// (favourites merged into a set), the settled volume and settings; everything
+// else at its initial value.
+AppState build_app_state(std::vector<Raw> stations, const Saved& saved, std::int32_t volume,
+                         const Settings& settings);
+
+// The volume start-up applies: the stored one clamped to 0..100, or 70.
+std::int32_t settle_volume(const Saved& saved);
+
+// The five settings start-up applies: each stored value when the file has
+// one, otherwise derived from the start-with-Windows value (the text stored
+// for the program, or nullopt when there is none): start with Windows when the
+// value exists, play on launch when it holds "--autoplay" (on when there is no
+// value); resume on, shuffle off, skip dead stations on.
+Settings settle_settings(const Saved& saved, const std::optional<std::string>& autostart_value);
 
 // The jointly owned, single-thread handle on the AppState. Access is taken for
 // one step and given back before any window callback runs; a second access

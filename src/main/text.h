@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace korvane {
+
+// Plain text helpers for UTF-8 strings, shared by the readers, the
+// classification and the list builder.
+
+// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates,
+// nothing above U+10FFFF).
+bool is_valid_utf8(std::string_view text);
+
+// Full Unicode case mapping, independent of any locale: one character may
+// become several ("ß" upper-cases to "SS") and a final capital sigma
+// lower-cases to "ς". The input must be valid UTF-8.
+std::string unicode_lower(std::string_view text);
+std::string unicode_upper(std::string_view text);
+
+// Only the letters A to Z are mapped; every other byte stays as it is.
+std::string ascii_lower(std::string_view text);
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
+
+// The text without leading and trailing Unicode white space.
+std::string_view trim_white_space(std::string_view text);
+
+// Byte-wise substring test.
+inline bool contains(std::string_view haystack, std::string_view needle)
+{
+    return haystack.find(needle) != std::string_view::npos;
+}
+
+}  // namespace korvane

@@ -1,0 +1,60 @@
+"""A private Xvfb server for end-to-end tests."""
+import os
+import subprocess
+import time
+
+
+class Xvfb:
+    def __init__(self, width=1600, height=1000):
+        self.size = f"{width}x{height}x24"
+        self.proc = None
+        self.display = None
+
+    def __enter__(self):
+        r, w = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", self.size, "-nolisten", "tcp"],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        with os.fdopen(r) as f:
+            number = f.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number
+        return self
+
+    def __exit__(self, *exc):
+        self.proc.terminate()
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+    def env(self, base=None):
+        env = dict(base if base is not None else os.environ)
+        env["DISPLAY"] = self.display
+        env.pop("QT_QPA_PLATFORM", None)
+        env["QT_QUICK_BACKEND"] = "software"
+        return env
+
+
+def xdotool(env, *args, timeout=20):
+    return subprocess.run(["xdotool", *args], env=env, capture_output=True, text=True,
+                          timeout=timeout)
+
+
+def wait_for_window(env, title, timeout=30):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        r = xdotool(env, "search", "--onlyvisible", "--name", title)
+        ids = r.stdout.split()
+        if ids:
+            return ids[0]
+        time.sleep(0.1)
+    raise RuntimeError(f"no window titled {title!r}")
+
+
+def window_origin(env, wid):
+    r = xdotool(env, "getwindowgeometry", "--shell", wid)
+    vals = dict(line.split("=", 1) for line in r.stdout.split() if "=" in line)
+    return int(vals["X"]), int(vals["Y"]), int(vals["WIDTH"]), int(vals["HEIGHT"])
