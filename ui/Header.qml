@@ -1,8 +1,332 @@
 import QtQuick
 
-Item {
+// The band under the title bar: the power button, the "SCAN" search box and,
+// on the right, the online lamp beside the brand lettering. The box's input
+// reports every edit; Enter picks the first station of the shown list.
+Rectangle {
     id: root
+
+    // The search text as the application core holds it.
+    property string searchText: ""
+    property bool online: true
+
+    signal playPauseClicked()
+    signal searchEdited(string text)
+    signal stationSelected(int index)
 
     implicitWidth: 1380
     implicitHeight: 52
+    gradient: Gradient {
+        GradientStop { position: 0.0; color: "#23272b" }
+        GradientStop { position: 0.55; color: "#1a1d20" }
+        GradientStop { position: 1.0; color: "#17191c" }
+    }
+
+    // One row with padding 18 and spacing 20: the three fixed groups, and
+    // two spacers that share what they leave (234 each at 1380). Every
+    // group is centred vertically.
+    readonly property real spacer: Math.max(0, (width - 2 * 18 - 4 * 20 - 120 - 440 - 236) / 2)
+
+    Item {
+        anchors.fill: parent
+
+        Item {
+            id: powerGroup
+            objectName: "powerGroup"
+            x: 18
+            y: (root.height - height) / 2
+            width: 120
+            height: Math.max(19, powerLabel.implicitHeight)
+
+            Rectangle {
+                id: powerButton
+                objectName: "powerButton"
+                x: 0
+                y: (powerGroup.height - height) / 2
+                width: 78
+                height: 19
+                radius: 2
+                border.width: 1
+                border.color: "#6f1913"
+                gradient: Gradient {
+                    GradientStop { position: 0.0; color: "#ef5548" }
+                    GradientStop { position: 0.46; color: "#d13a2e" }
+                    GradientStop { position: 1.0; color: "#a92a20" }
+                }
+
+                Rectangle {
+                    objectName: "powerLightStrip"
+                    x: 12
+                    y: 8
+                    width: 54
+                    height: 2
+                    opacity: powerArea.pressed ? 0.6 : 0.9
+                    gradient: Gradient {
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0.0; color: "#d13a2e" }
+                        GradientStop { position: 0.5; color: "#ffffff" }
+                        GradientStop { position: 1.0; color: "#d13a2e" }
+                    }
+                }
+
+                MouseArea {
+                    id: powerArea
+                    objectName: "powerArea"
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: root.playPauseClicked()
+                }
+            }
+
+            Column {
+                id: powerLabel
+                objectName: "powerLabel"
+                x: 88
+                y: (powerGroup.height - height) / 2
+                width: 26
+                spacing: 1
+
+                Text {
+                    width: 26
+                    text: "电源"
+                    font.family: Theme.mono
+                    font.pixelSize: 6
+                    font.letterSpacing: 1
+                    color: Theme.dimGlyph
+                }
+                Text {
+                    width: 26
+                    text: "POWER"
+                    font.family: Theme.mono
+                    font.pixelSize: 6
+                    font.letterSpacing: 0.8
+                    color: Theme.captionGrey
+                }
+            }
+        }
+
+        Rectangle {
+            id: scanBox
+            objectName: "scanBox"
+            x: powerGroup.x + powerGroup.width + 20 + root.spacer + 20
+            y: (root.height - height) / 2
+            width: 440
+            height: 30
+            radius: 3
+            color: searchInput.activeFocus ? "#101315" : "#0d0f11"
+            border.width: 1
+            border.color: searchInput.activeFocus ? "#414a43" : "#050607"
+
+            Rectangle {
+                objectName: "scanBadge"
+                x: 9
+                y: 7.5
+                width: 34
+                height: 15
+                radius: 1
+                color: "transparent"
+                border.width: 1
+                border.color: "#4a221d"
+
+                Text {
+                    anchors.fill: parent
+                    text: "SCAN"
+                    font.family: Theme.mono
+                    font.pointSize: 6.5 * 0.75  // 6.5 px
+                    color: Theme.captionRed
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+            }
+
+            // Holds the input at a fixed 334 px whether or not the clear
+            // button shows; a longer query scrolls inside it.
+            Item {
+                id: inputArea
+                objectName: "searchInputArea"
+                x: 51
+                y: 0
+                width: 334
+                height: 30
+                clip: true
+
+                Text {
+                    objectName: "searchPlaceholder"
+                    anchors.fill: parent
+                    visible: root.searchText === ""
+                    text: "搜索电台 / 城市 / 频段"
+                    font.pixelSize: 11
+                    color: Theme.placeholderGrey
+                    verticalAlignment: Text.AlignVCenter
+                }
+
+                TextInput {
+                    id: searchInput
+                    objectName: "searchInput"
+                    anchors.fill: parent
+                    font.family: Theme.ui
+                    font.pixelSize: 11
+                    color: Theme.inputText
+                    verticalAlignment: TextInput.AlignVCenter
+                    readOnly: false
+                    selectByMouse: true
+
+                    // Set while the text is brought in line with searchText
+                    // or emptied by the clear button: those are not edits.
+                    property bool syncing: false
+
+                    Accessible.role: Accessible.EditableText
+                    Accessible.editable: true
+                    Accessible.readOnly: false
+                    Accessible.searchEdit: true
+
+                    // Typing, pasting and a value set through the
+                    // accessibility interface all arrive here.
+                    onTextChanged: {
+                        if (!syncing)
+                            root.searchEdited(text)
+                    }
+                    onAccepted: root.stationSelected(0)
+
+                    function show(value) {
+                        if (text === value)
+                            return
+                        syncing = true
+                        text = value
+                        syncing = false
+                    }
+
+                    Component.onCompleted: show(root.searchText)
+                }
+
+                Connections {
+                    target: root
+                    function onSearchTextChanged() {
+                        searchInput.show(root.searchText)
+                    }
+                }
+            }
+
+            Rectangle {
+                objectName: "searchClear"
+                x: 393
+                y: 8
+                width: 14
+                height: 14
+                radius: 7
+                color: "#23282b"
+                visible: root.searchText !== ""
+
+                Text {
+                    anchors.fill: parent
+                    text: "×"
+                    font.pixelSize: 10
+                    color: "#9aa1a3"
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+
+                MouseArea {
+                    objectName: "searchClearArea"
+                    anchors.fill: parent
+                    onClicked: {
+                        root.searchEdited("")
+                        searchInput.show("")
+                    }
+                }
+            }
+
+            Rectangle {
+                objectName: "searchKeyHint"
+                x: 415
+                y: 7.5
+                width: 16
+                height: 15
+                radius: 2
+                color: "transparent"
+                border.width: 1
+                border.color: "#2a2f31"
+
+                Text {
+                    anchors.fill: parent
+                    text: "/"
+                    font.family: Theme.mono
+                    font.pixelSize: 8
+                    color: "#6b7275"
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+            }
+        }
+
+        Item {
+            id: rightGroup
+            objectName: "rightGroup"
+            x: scanBox.x + scanBox.width + 20 + root.spacer + 20
+            y: (root.height - height) / 2
+            width: 236
+            height: Math.max(10, brandColumn.implicitHeight)
+
+            Item {
+                objectName: "onlineIndicator"
+                x: 0
+                y: (rightGroup.height - height) / 2
+                width: 64
+                height: 10
+
+                Rectangle {
+                    objectName: "onlineLamp"
+                    x: 0
+                    y: 3
+                    width: 4
+                    height: 4
+                    radius: 2
+                    color: root.online ? "#9dc59a" : Theme.accent
+                }
+
+                Text {
+                    objectName: "onlineText"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                    x: 8
+                    y: -2
+                    text: root.online ? "在线" : "离线"
+                    font.family: Theme.mono
+                    font.pointSize: 7.5 * 0.75  // 7.5 px
+                    color: "#8a9194"
+                }
+            }
+
+            Column {
+                id: brandColumn
+                objectName: "brandColumn"
+                x: 80
+                y: (rightGroup.height - height) / 2
+                width: 156
+                spacing: 2
+
+                Text {
+                    objectName: "brandTitle"
+                    width: 156
+                    text: "KORVANE"
+                    font.family: Theme.ui
+                    font.pixelSize: 21
+                    font.weight: Font.ExtraBold
+                    font.letterSpacing: 3
+                    color: Theme.brandText
+                    horizontalAlignment: Text.AlignRight
+                }
+                Text {
+                    objectName: "brandSubtitle"
+                    width: 156
+                    text: "ZR-517 · PLL SYNTHESIZED RECEIVER"
+                    font.family: Theme.mono
+                    font.pointSize: 5.8 * 0.75  // 5.8 px
+                    font.letterSpacing: 1
+                    color: "#848b8e"
+                    horizontalAlignment: Text.AlignRight
+                }
+            }
+        }
+    }
 }

@@ -24,5 +24,6 @@ QtObject {
     readonly property color panelBorder: "#090b0c"
     readonly property color lcdFrame: "#0a0c0d"
     readonly property color accent: "#e0483c"
-    readonly property color scrim: "#0405069e"
+    // #040506 at alpha 0x9e; QML writes the alpha first.
+    readonly property color scrim: "#9e040506"
 }

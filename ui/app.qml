@@ -63,6 +63,11 @@ Window {
                     objectName: "header"
                     Layout.fillWidth: true
                     Layout.preferredHeight: 52
+                    searchText: root.receiver.searchText
+                    online: root.receiver.online
+                    onPlayPauseClicked: root.receiver.playPause()
+                    onSearchEdited: (text) => root.receiver.searchChanged(text)
+                    onStationSelected: (index) => root.receiver.selectStation(index)
                 }
 
                 Item {
@@ -80,6 +85,13 @@ Window {
                             objectName: "leftPanel"
                             Layout.preferredWidth: 248
                             Layout.fillHeight: true
+                            viewTabs: root.receiver.viewTabs
+                            genreChips: root.receiver.genreChips
+                            areaChips: root.receiver.areaChips
+                            onSelectView: (index) => root.receiver.selectView(index)
+                            onSelectGenre: (index) => root.receiver.selectGenre(index)
+                            onSelectArea: (index) => root.receiver.selectArea(index)
+                            onAddLinkClicked: root.receiver.linkDialogOpen = true
                         }
 
                         Item {
@@ -100,6 +112,33 @@ Window {
                                     objectName: "radioBody"
                                     Layout.fillWidth: true
                                     Layout.preferredHeight: 369
+                                    grilleSource: root.receiver.grilleImageUrl
+                                    knobSource: root.receiver.knobImageUrl
+                                    statusText: root.receiver.statusText
+                                    stationName: root.receiver.stationName
+                                    stationDetail: root.receiver.stationDetail
+                                    bandLabel: root.receiver.bandLabel
+                                    freqDigit1: root.receiver.freqDigit1
+                                    freqDigit2: root.receiver.freqDigit2
+                                    freqDigit3: root.receiver.freqDigit3
+                                    freqDigit4: root.receiver.freqDigit4
+                                    clockDigit1: root.receiver.clockDigit1
+                                    clockDigit2: root.receiver.clockDigit2
+                                    clockDigit3: root.receiver.clockDigit3
+                                    clockDigit4: root.receiver.clockDigit4
+                                    playing: root.receiver.playing
+                                    muted: root.receiver.muted
+                                    settingsOpen: root.receiver.settingsOpen
+                                    currentIndex: root.receiver.currentIndex
+                                    volumeLevel: root.receiver.volumeLevel
+                                    onStationSelected: (index) => root.receiver.selectStation(index)
+                                    onVolumeStepped: (delta) => root.receiver.volumeStep(delta)
+                                    onPrevStationClicked: root.receiver.prevStation()
+                                    onNextStationClicked: root.receiver.nextStation()
+                                    onFavouriteToggled: (index) => root.receiver.toggleFavourite(index)
+                                    onPlayPauseClicked: root.receiver.playPause()
+                                    onMuteToggled: root.receiver.toggleMute()
+                                    onSettingsRequested: root.receiver.settingsOpen = true
                                 }
 
                                 ListPanel {
@@ -107,6 +146,12 @@ Window {
                                     objectName: "listPanel"
                                     Layout.fillWidth: true
                                     Layout.fillHeight: true
+                                    title: root.receiver.listTitle
+                                    summary: root.receiver.listSummary
+                                    stations: root.receiver.stationRows
+                                    currentIndex: root.receiver.currentIndex
+                                    onSelectStation: (index) => root.receiver.selectStation(index)
+                                    onToggleFavourite: (index) => root.receiver.toggleFavourite(index)
                                 }
                             }
                         }
@@ -118,6 +163,8 @@ Window {
                     objectName: "statusBar"
                     Layout.fillWidth: true
                     Layout.preferredHeight: 28
+                    online: root.receiver.online
+                    stationCountText: root.receiver.stationCountText
                 }
             }
         }
@@ -128,12 +175,90 @@ Window {
         }
     }
 
+    // Takes the keyboard whenever no text input holds it: any press outside
+    // the inputs brings the focus back here. It draws nothing; it is stacked
+    // above the dialogs only so that it sees presses on them too, and lets
+    // every press through to what lies beneath.
     FocusScope {
         id: focusScope
         objectName: "focusScope"
+        z: 1
         width: 1400
         height: 900
         focus: true
+        activeFocusOnTab: true
+
+        // The shortcuts, tested in this order; returns whether the key was
+        // taken. `text` is the key's text, with the arrows as U+F702 (left)
+        // and U+F703 (right) and Escape as U+001B.
+        function keyPressedHandler(text) {
+            if (text === "\uF702") {
+                root.receiver.prevStation()
+                return true
+            }
+            if (text === "\uF703") {
+                root.receiver.nextStation()
+                return true
+            }
+            if (text === " ") {
+                root.receiver.playPause()
+                return true
+            }
+            if (root.receiver.linkDialogOpen) {
+                if (text !== "\u001b")
+                    return false
+                root.receiver.linkDialogOpen = false
+                return true
+            }
+            if (root.receiver.settingsOpen) {
+                if (text !== "\u001b")
+                    return false
+                root.receiver.settingsOpen = false
+                return true
+            }
+            if (text === "s" || text === "S") {
+                root.receiver.settingsOpen = true
+                return true
+            }
+            if (text.length === 1 && text >= "1" && text <= "9") {
+                root.receiver.selectStation(text.charCodeAt(0) - 49)
+                return true
+            }
+            if (text === "0" || text === "m" || text === "M") {
+                root.receiver.toggleMute()
+                return true
+            }
+            if (text === "f" || text === "F") {
+                if (root.receiver.currentIndex >= 0)
+                    root.receiver.toggleFavourite(root.receiver.currentIndex)
+                return true
+            }
+            return false
+        }
+
+        function keyText(event) {
+            switch (event.key) {
+            case Qt.Key_Left:
+                return "\uF702"
+            case Qt.Key_Right:
+                return "\uF703"
+            case Qt.Key_Escape:
+                return "\u001b"
+            default:
+                return event.text
+            }
+        }
+
+        Keys.onPressed: (event) => { event.accepted = focusScope.keyPressedHandler(focusScope.keyText(event)) }
+
+        MouseArea {
+            objectName: "focusTaker"
+            anchors.fill: parent
+            onPressed: (mouse) => {
+                focusScope.forceActiveFocus()
+                mouse.accepted = false
+            }
+        }
     }
 
     Item {
@@ -145,6 +270,10 @@ Window {
         LinkDialog {
             id: linkDialog
             objectName: "linkDialog"
+            onNameEdited: (text) => root.receiver.linkName = text
+            onUrlEdited: (text) => root.receiver.linkUrl = text
+            onConfirmed: (name, url) => root.receiver.addDirectLink(name, url)
+            onCloseRequested: root.receiver.linkDialogOpen = false
         }
     }
 
@@ -157,6 +286,13 @@ Window {
         SettingsDialog {
             id: settingsDialog
             objectName: "settingsDialog"
+            autostart: root.receiver.settingAutostart
+            autoplay: root.receiver.settingAutoplay
+            resume: root.receiver.settingResume
+            shuffle: root.receiver.settingShuffle
+            skip: root.receiver.settingSkip
+            onSettingToggled: (key, value) => root.receiver.settingToggled(key, value)
+            onCloseRequested: root.receiver.settingsOpen = false
         }
     }
 }

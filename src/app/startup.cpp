@@ -1,14 +1,25 @@
 #include "startup.h"
 
+#include "audio/player.h"
+#include "main/autostart.h"
+#include "main/handlers.h"
 #include "main/log.h"
+#include "main/panel_images.h"
 #include "main/panic.h"
+#include "main/playback_control.h"
 #include "main/receiver_window.h"
-#include "main/window_handlers.h"
+#include "main/timers.h"
+#include "main/tuning.h"
+#include "main/app_state.h"
+#include "main/builtin_catalog.h"
+#include "main/settings_file.h"
+#include "main/station_list.h"
 #include "window_host.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QTimer>
 
 #include <atomic>
 #include <cstdio>
@@ -60,7 +71,7 @@ bool wants_autoplay(int argc, char** argv)
     return false;
 }
 
-int run_receiver(int argc, char** argv)
+int run_receiver(int argc, char** argv, const StartupHooks& hooks)
 {
     trim_log();
     install_fatal_error_hook();
@@ -77,23 +88,73 @@ int run_receiver(int argc, char** argv)
     auto host = std::make_unique<WindowHost>();
     if (auto error = host->create(*receiver))
         return platform_error(*error);
-
+    receiver->setGrilleImage(to_qimage(render_grille()));
     receiver->setOnline(true);
 
-    install_window_handlers(*receiver);
+    auto playback = std::make_optional(engine_playback(start_audio()));
+
+    // Settings: volume and knob, then the five settings, the start-with-
+    // Windows value brought in line with them.
+    auto saved = std::make_optional(load_saved());
+    const int volume = settle_volume(*saved);
+    receiver->setKnobImage(to_qimage(render_volume_knob(volume)));
+    if ((*playback)->has_audio())
+        (*playback)->set_volume(volume);
+
+    std::shared_ptr<AutostartStore> autostart = make_autostart_store();
+    const std::string program_path = running_program_path();
+    auto autostart_value = std::make_optional(query_autostart(*autostart));
+    const Settings settings = settle_settings(*saved, *autostart_value);
+    receiver->setSettingAutostart(settings.autostart);
+    receiver->setSettingAutoplay(settings.autoplay);
+    receiver->setSettingResume(settings.resume);
+    receiver->setSettingShuffle(settings.shuffle);
+    receiver->setSettingSkip(settings.skip);
+    sync_autostart(*autostart, program_path, settings.autostart, settings.autoplay);
+
+    // Catalog, state and the first lists, all before the window shows.
+    auto state = std::make_optional<StateHandle>(build_app_state(load_builtin_catalog(), *saved, volume, settings));
+    receiver->setVolumeLevel(volume);
+    rebuild_station_list(*receiver, *state->access());
+
+    install_handlers(*receiver, HandlerContext{*state, *playback, autostart, program_path});
+    autostart.reset();
     receiver->setStatusText(QStringLiteral("待机 STANDBY"));
 
-    if (auto error = receiver->show()) {
+    auto cells = std::make_shared<FailureCells>();
+    std::unique_ptr<QTimer> poll = start_status_poll(*receiver, *playback, cells, *state);
+    show_clock(*receiver, clock_text());
+    std::unique_ptr<QTimer> clock = start_clock(*receiver, [] { return std::chrono::system_clock::now(); });
+
+    const auto shut_down = [&] {
+        clock.reset();
+        poll.reset();
+        cells.reset();
+        state.reset();
+        autostart_value.reset();
+        saved.reset();
+        playback.reset();
+        // The window takes its handlers, and with them the last references to
+        // the state and the playback handle: the engine shuts down here.
         host.reset();
         receiver.reset();
+    };
+
+    if (auto error = receiver->show()) {
+        shut_down();
         return platform_error(*error);
     }
+    if (wants_autoplay(argc, argv))
+        start_autoplay_timer(*receiver, *playback, *state);
+    if (hooks.on_shown)
+        hooks.on_shown(*receiver);
 
     app.exec();
-    receiver->hide();
-
-    host.reset();
-    receiver.reset();
+    if (auto error = receiver->hide()) {
+        shut_down();
+        return platform_error(*error);
+    }
+    shut_down();
     return 0;
 }
 

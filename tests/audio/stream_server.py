@@ -8,7 +8,7 @@ standard output and serves until it is terminated. Routes:
                         bytes=<n> (send only the first n bytes), then
                         stall=<seconds> (hold the connection open) or close;
                         loop=1 (repeat the file without end); length=1 (send
-                        Content-Length)
+                        Content-Length), claim=<n> (announce n bytes)
   /status/<code>        an empty answer with that status
   /redirect/<n>/<rest>  a 301 to /redirect/<n-1>/<rest>; /redirect/0/<rest>
                         is a 301 to /<rest>
@@ -131,6 +131,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Type", ctype)
         if q.get("length") == "1":
             self.send_header("Content-Length", str(len(data) if limit is None else limit))
+        elif "claim" in q:
+            self.send_header("Content-Length", q["claim"])
         self.end_headers()
         if q.get("loop") == "1":
             while True:

@@ -1,0 +1,43 @@
+// Runs the program's real start-up, then acts as the user would: shows the
+// direct links, selects the first one, and closes the window once the log
+// says sound has started (or after a time limit, so a run always ends).
+#include "main/log.h"
+#include "main/receiver_window.h"
+#include "startup.h"
+
+#include <QTimer>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+bool log_holds(const std::string& text)
+{
+    std::ifstream in(korvane::log_file_path(), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str().find(text) != std::string::npos;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    korvane::StartupHooks hooks;
+    hooks.on_shown = [](korvane::ReceiverWindow& window) {
+        QTimer::singleShot(0, &window, [&window] {
+            Q_EMIT window.selectView(3);
+            Q_EMIT window.selectStation(0);
+        });
+        auto* watch = new QTimer(&window);
+        const auto started = std::chrono::steady_clock::now();
+        QObject::connect(watch, &QTimer::timeout, &window, [&window, started] {
+            if (log_holds("开始出声") || std::chrono::steady_clock::now() - started > std::chrono::seconds(30))
+                Q_EMIT window.closeWindow();
+        });
+        watch->start(50);
+    };
+    return korvane::run_receiver(argc, argv, hooks);
+}

@@ -1,0 +1,187 @@
+// Walks the receiver window's accessibility tree in-process, as assistive
+// technology sees it: texts report what they show, the text inputs are
+// editable and take a new value as if typed, the station list is a list.
+#include "main/app_state.h"
+#include "main/builtin_catalog.h"
+#include "main/receiver_window.h"
+#include "main/station_list.h"
+#include "window_host.h"
+
+#include <QAccessible>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+using korvane::ReceiverWindow;
+using korvane::WindowHost;
+
+namespace {
+
+// Every interface below `root`, depth first, in child order.
+void walk(QAccessibleInterface* root, const std::function<void(QAccessibleInterface*)>& visit)
+{
+    if (root == nullptr)
+        return;
+    visit(root);
+    for (int i = 0; i < root->childCount(); ++i)
+        walk(root->child(i), visit);
+}
+
+QList<QAccessibleInterface*> all_with_role(QAccessibleInterface* root, QAccessible::Role role)
+{
+    QList<QAccessibleInterface*> found;
+    walk(root, [&](QAccessibleInterface* iface) {
+        if (iface->role() == role)
+            found.append(iface);
+    });
+    return found;
+}
+
+QAccessibleInterface* by_object_name(QAccessibleInterface* root, const QString& name)
+{
+    QAccessibleInterface* found = nullptr;
+    walk(root, [&](QAccessibleInterface* iface) {
+        if (found == nullptr && iface->object() != nullptr && iface->object()->objectName() == name)
+            found = iface;
+    });
+    return found;
+}
+
+bool has_static_text(QAccessibleInterface* root, const QString& text)
+{
+    for (QAccessibleInterface* iface : all_with_role(root, QAccessible::StaticText)) {
+        if (iface->text(QAccessible::Name) == text)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ReceiverWindow> receiver_;
+    std::unique_ptr<WindowHost> host_;
+
+    QAccessibleInterface* windowInterface() const
+    {
+        return QAccessible::queryAccessibleInterface(host_->quickWindow());
+    }
+
+    QQuickItem* item(const QString& name) const
+    {
+        auto* found = host_->quickWindow()->findChild<QQuickItem*>(name);
+        if (found == nullptr)
+            qFatal("no element %s", qPrintable(name));
+        return found;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        receiver_ = std::make_unique<ReceiverWindow>();
+        host_ = std::make_unique<WindowHost>();
+        QVERIFY(!host_->create(*receiver_).has_value());
+        QVERIFY(!receiver_->show().has_value());
+        QVERIFY(QTest::qWaitForWindowExposed(host_->quickWindow()));
+        korvane::AppState state = korvane::build_app_state(korvane::load_builtin_catalog(), korvane::Saved{}, 70,
+                                                           korvane::Settings{});
+        korvane::rebuild_station_list(*receiver_, state);
+        QTRY_VERIFY(item(QStringLiteral("stationList"))->property("count").toInt() == 664);
+    }
+
+    void cleanup()
+    {
+        host_.reset();
+        receiver_.reset();
+    }
+
+    void textsReportWhatTheyShow()
+    {
+        QAccessibleInterface* root = windowInterface();
+        QVERIFY(root != nullptr);
+        for (const char* text : {"浏览", "BROWSE", "分类", "地方", "+ 添加直链电台", "FM 87.5–108 MHz", "中国电台", "MEMORY",
+                                 "PLL · 100 CH", "电台库"})
+            QVERIFY2(has_static_text(root, QString::fromUtf8(text)), text);
+        // A bound text follows its property.
+        receiver_->setListTitle(QStringLiteral("我的收藏"));
+        QVERIFY(has_static_text(root, QStringLiteral("我的收藏")));
+    }
+
+    void stationListIsAListOfTheVisibleRows()
+    {
+        QAccessibleInterface* root = windowInterface();
+        const auto lists = all_with_role(root, QAccessible::List);
+        QCOMPARE(lists.size(), 1);
+        QAccessibleInterface* list = lists.first();
+        QCOMPARE(list->object()->objectName(), QStringLiteral("stationList"));
+        // The rows' texts are below the list; only rows in view exist.
+        const auto texts = all_with_role(list, QAccessible::StaticText);
+        QVERIFY(!texts.isEmpty());
+        const int rows = static_cast<int>(std::ceil(item(QStringLiteral("stationList"))->height() / 48.0));
+        int numbers = 0;
+        for (QAccessibleInterface* text : texts) {
+            if (text->object()->objectName() == QStringLiteral("rowNumber"))
+                ++numbers;
+        }
+        QCOMPARE(numbers, rows);
+        QVERIFY(has_static_text(list, QStringLiteral("01")));
+        QVERIFY(!has_static_text(list, QStringLiteral("40")));
+    }
+
+    void dialogInputsAreEditableAndTakeAValueAsIfTyped()
+    {
+        receiver_->setLinkDialogOpen(true);
+        QAccessibleInterface* root = windowInterface();
+        QAccessibleInterface* name = by_object_name(root, QStringLiteral("nameInput"));
+        QAccessibleInterface* url = by_object_name(root, QStringLiteral("urlInput"));
+        QVERIFY(name != nullptr);
+        QVERIFY(url != nullptr);
+        for (QAccessibleInterface* input : {name, url}) {
+            QCOMPARE(input->role(), QAccessible::EditableText);
+            QVERIFY(!input->state().readOnly);
+            QVERIFY(!input->state().disabled);
+            QCOMPARE(input->text(QAccessible::Value), QString());
+        }
+        QSignalSpy nameSpy(receiver_.get(), &ReceiverWindow::linkNameChanged);
+        name->setText(QAccessible::Value, QStringLiteral("我的电台"));
+        url->setText(QAccessible::Value, QStringLiteral("https://radio.example/live"));
+        // The same edit handler as typing: the mirrors follow, the
+        // placeholders hide.
+        QCOMPARE(nameSpy.count(), 1);
+        QCOMPARE(receiver_->linkName(), QStringLiteral("我的电台"));
+        QCOMPARE(receiver_->linkUrl(), QStringLiteral("https://radio.example/live"));
+        QCOMPARE(name->text(QAccessible::Value), QStringLiteral("我的电台"));
+        QVERIFY(!item(QStringLiteral("namePlaceholder"))->isVisible());
+        QVERIFY(!item(QStringLiteral("urlPlaceholder"))->isVisible());
+        // Confirm hands over what was set.
+        QSignalSpy addSpy(receiver_.get(), &ReceiverWindow::addDirectLink);
+        QQuickItem* confirm = item(QStringLiteral("confirmButton"));
+        const QPointF centre = confirm->mapToScene(QPointF(confirm->width() / 2, confirm->height() / 2));
+        QTest::mouseClick(host_->quickWindow(), Qt::LeftButton, {}, centre.toPoint());
+        QCOMPARE(addSpy.count(), 1);
+        QCOMPARE(addSpy.at(0).at(0).toString(), QStringLiteral("我的电台"));
+        QCOMPARE(addSpy.at(0).at(1).toString(), QStringLiteral("https://radio.example/live"));
+        QCOMPARE(name->text(QAccessible::Value), QString());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QGuiApplication app(argc, argv);
+    AccessibilityTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "accessibility_test.moc"

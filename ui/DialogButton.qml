@@ -1,0 +1,40 @@
+import QtQuick
+
+// A dialog button: gradient face, thin border, centred label, hand cursor.
+Rectangle {
+    id: root
+
+    property string label
+    property color topColor: "#23272a"
+    property color bottomColor: "#1a1d20"
+    property color labelColor: Theme.secondaryText
+
+    signal clicked()
+
+    radius: 3
+    border.width: 1
+    border.color: Theme.secondaryBorder
+    gradient: Gradient {
+        GradientStop { position: 0.0; color: root.topColor }
+        GradientStop { position: 1.0; color: root.bottomColor }
+    }
+
+    Text {
+        objectName: "buttonLabel"
+        anchors.fill: parent
+        text: root.label
+        font.pixelSize: 10
+        color: root.labelColor
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
+    MouseArea {
+        objectName: "buttonArea"
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.clicked()
+    }
+}

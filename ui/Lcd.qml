@@ -1,0 +1,311 @@
+import QtQuick
+
+// The receiver's liquid-crystal display: signal meter, "STEREO" mark, status
+// line and clock on the top row; the dial frequency with its decimal point
+// and the station's name and detail in the middle; the band box and the band
+// legend at the bottom. Shows what it is given and takes no input.
+Rectangle {
+    id: root
+
+    property string statusText: ""
+    property string stationName: ""
+    property string stationDetail: ""
+    property string bandLabel: "FM"
+    property int freqDigit1: 0
+    property int freqDigit2: 0
+    property int freqDigit3: 0
+    property int freqDigit4: 0
+    property int clockDigit1: 0
+    property int clockDigit2: 0
+    property int clockDigit3: 0
+    property int clockDigit4: 0
+    property bool playing: false
+
+    readonly property color ink: "#2b362e"
+    // The clock's ink is the full ink at alpha 0x75.
+    readonly property color clockInk: "#752b362e"
+
+    implicitWidth: 512
+    implicitHeight: 170
+    color: Theme.lcdFrame
+    radius: 5
+    border.width: 1
+    border.color: "#040505"
+
+    Rectangle {
+        id: glass
+        objectName: "lcdGlass"
+        x: 7
+        y: 7
+        width: root.width - 14
+        // Never lower than the three rows and their paddings need.
+        height: Math.max(root.height - 14, 153)
+        radius: 2
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: "#bdc7b8" }
+            GradientStop { position: 0.46; color: "#aab5a4" }
+            GradientStop { position: 1.0; color: "#97a291" }
+        }
+
+        // The three rows are spread top to bottom with equal gaps between
+        // them (space-between), inside 12 / 8 / 7 px of padding.
+        readonly property real rowWidth: width - 24
+        readonly property real gap: Math.max(2, (height - 8 - 7 - 24 - 93 - 17) / 2)
+
+        Item {
+            id: topRow
+            objectName: "lcdTopRow"
+            x: 12
+            y: 8
+            width: glass.rowWidth
+            height: 24
+
+            Item {
+                id: meter
+                objectName: "signalMeter"
+                x: 0
+                y: 3
+                width: 23
+                height: 18
+
+                Repeater {
+                    model: [5, 7, 9, 12, 16]
+                    Rectangle {
+                        required property int index
+                        required property int modelData
+                        objectName: "signalBar" + (index + 1)
+                        x: index * 5
+                        y: meter.height - height
+                        width: 3
+                        height: modelData
+                        color: root.playing ? root.ink : "#b6c0b2"
+                    }
+                }
+            }
+
+            Rectangle {
+                id: stereoBox
+                objectName: "stereoBox"
+                x: meter.x + meter.width + 9
+                y: 6
+                width: 31
+                height: 12
+                radius: 1
+                color: "transparent"
+                border.width: 1
+                border.color: "#592b362e"
+
+                Text {
+                    anchors.fill: parent
+                    text: "STEREO"
+                    font.family: Theme.mono
+                    font.pointSize: 6.4 * 0.75  // 6.4 px
+                    font.letterSpacing: 0.9
+                    color: root.ink
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+            }
+
+            Text {
+                objectName: "statusLine"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+                x: stereoBox.x + stereoBox.width + 9
+                y: (topRow.height - height) / 2
+                text: root.statusText
+                font.family: Theme.mono
+                font.pointSize: 7.4 * 0.75  // 7.4 px
+                font.letterSpacing: 1
+                color: "#3f4c43"
+                verticalAlignment: Text.AlignVCenter
+            }
+
+            // Packed against its right end: 9 px stay empty at the left.
+            Item {
+                objectName: "clock"
+                x: topRow.width - width
+                y: 0
+                width: 66
+                height: 24
+
+                SegmentDigit {
+                    objectName: "clockDigit1"
+                    x: 9
+                    width: 11
+                    height: 24
+                    litColor: root.clockInk
+                    value: root.clockDigit1
+                }
+                SegmentDigit {
+                    objectName: "clockDigit2"
+                    x: 22
+                    width: 11
+                    height: 24
+                    litColor: root.clockInk
+                    value: root.clockDigit2
+                }
+                Item {
+                    objectName: "clockColon"
+                    x: 35
+                    width: 5
+                    height: 24
+
+                    Rectangle { x: 1; y: 8; width: 3; height: 3; radius: 2; color: root.clockInk }
+                    Rectangle { x: 1; y: 15; width: 3; height: 3; radius: 2; color: root.clockInk }
+                }
+                SegmentDigit {
+                    objectName: "clockDigit3"
+                    x: 42
+                    width: 11
+                    height: 24
+                    litColor: root.clockInk
+                    value: root.clockDigit3
+                }
+                SegmentDigit {
+                    objectName: "clockDigit4"
+                    x: 55
+                    width: 11
+                    height: 24
+                    litColor: root.clockInk
+                    value: root.clockDigit4
+                }
+            }
+        }
+
+        Item {
+            id: middleRow
+            objectName: "lcdMiddleRow"
+            x: 12
+            y: topRow.y + topRow.height + glass.gap
+            width: glass.rowWidth
+            height: 93
+
+            Item {
+                objectName: "frequency"
+                x: 0
+                y: 0
+                width: 200
+                height: 93
+
+                SegmentDigit {
+                    objectName: "freqDigit1"
+                    x: 0
+                    value: root.freqDigit1
+                }
+                SegmentDigit {
+                    objectName: "freqDigit2"
+                    x: 45
+                    value: root.freqDigit2
+                }
+                Item {
+                    objectName: "decimalPointCell"
+                    x: 90
+                    width: 16
+                    height: 93
+
+                    Rectangle {
+                        objectName: "decimalPoint"
+                        x: 6
+                        y: 84
+                        width: 4
+                        height: 4
+                        radius: 2
+                        color: root.ink
+                        // Case-sensitive, whole-string: only the FM band
+                        // has a decimal dial.
+                        visible: root.bandLabel === "FM"
+                    }
+                }
+                SegmentDigit {
+                    objectName: "freqDigit3"
+                    x: 109
+                    value: root.freqDigit3
+                }
+                SegmentDigit {
+                    objectName: "freqDigit4"
+                    x: 154
+                    value: root.freqDigit4
+                }
+            }
+
+            Column {
+                objectName: "stationTextColumn"
+                x: middleRow.width - width
+                y: middleRow.height - height - 4
+                width: 250
+                spacing: 3
+
+                Text {
+                    objectName: "stationNameLine"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                    width: 250
+                    text: root.stationName
+                    font.pointSize: 12.5 * 0.75  // 12.5 px
+                    font.weight: Font.DemiBold
+                    color: "#253028"
+                    horizontalAlignment: Text.AlignRight
+                    elide: Text.ElideRight
+                }
+                Text {
+                    objectName: "stationDetailLine"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                    width: 250
+                    text: root.stationDetail
+                    font.family: Theme.mono
+                    font.pixelSize: 8
+                    color: "#4b573f"
+                    horizontalAlignment: Text.AlignRight
+                    elide: Text.ElideRight
+                }
+            }
+        }
+
+        Item {
+            id: bottomRow
+            objectName: "lcdBottomRow"
+            x: 12
+            y: middleRow.y + middleRow.height + glass.gap
+            width: glass.rowWidth
+            height: 17
+
+            Rectangle {
+                objectName: "bandBox"
+                x: 0
+                y: 1
+                width: 28
+                height: 15
+                radius: 1
+                color: "transparent"
+                border.width: 1
+                border.color: "#7d887a"
+
+                Text {
+                    objectName: "bandText"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                    anchors.fill: parent
+                    text: root.bandLabel
+                    font.family: Theme.mono
+                    font.pixelSize: 9
+                    font.weight: Font.Bold
+                    color: root.ink
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+            }
+
+            Text {
+                objectName: "rangeLegend"
+                x: bottomRow.width - width
+                y: (bottomRow.height - height) / 2
+                text: "FM 87.5–108 · MW 522–1620"
+                font.family: Theme.mono
+                font.pointSize: 6.6 * 0.75  // 6.6 px
+                color: "#4b573f"
+            }
+        }
+    }
+}

@@ -1,0 +1,205 @@
+import QtQuick
+
+// One station of the list, 48 high and as wide as the list: number, current
+// dot, name over province and tags, format badge and favourite star. A click
+// on the row asks to select the station at `index`; a click on the star only
+// asks to toggle its favourite mark.
+Item {
+    id: root
+
+    // The model row (province, number, badge, name, tagText, favourite, hls)
+    // and its position.
+    property var item: ({})
+    property int index: -1
+    // The window's current station position; -1 for none.
+    property int currentIndex: -1
+
+    readonly property bool current: Math.abs(index - currentIndex) < 0.000001
+    readonly property bool hls: root.item?.hls === true
+    readonly property bool favourite: root.item?.favourite === true
+
+    signal selectStation(int index)
+    signal toggleFavourite(int index)
+
+    implicitHeight: 48
+    height: 48
+
+    // The current row's warm background; other rows show the panel through.
+    Rectangle {
+        objectName: "rowBackground"
+        anchors.fill: parent
+        visible: root.current
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0.0; color: "#33201e" }
+            GradientStop { position: 0.55; color: "#1a1d20" }
+        }
+    }
+
+    MouseArea {
+        objectName: "rowClickArea"
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.selectStation(root.index)
+    }
+
+    Text {
+        objectName: "rowNumber"
+        x: 0
+        y: 0
+        width: 27
+        height: 48
+        text: root.item?.number ?? ""
+        font.family: Theme.mono
+        font.pixelSize: 8
+        color: root.current ? "#c6d1c2" : "#5c6366"
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
+    Rectangle {
+        objectName: "rowDot"
+        x: 43
+        y: 22
+        width: 4
+        height: 4
+        radius: 2
+        color: root.current ? Theme.accent : "#3a3f42"
+    }
+
+    // Name over detail line; the height left in the 48 px column is shared
+    // equally between the two lines.
+    Item {
+        id: nameColumn
+        objectName: "nameColumn"
+        x: 58
+        y: 8
+        width: Math.max(0, root.width - 190)
+        height: 48
+
+        readonly property real spare: (height - 1 - nameText.implicitHeight - detailLine.implicitHeight) / 2
+
+        Text {
+            id: nameText
+            objectName: "rowName"
+            x: 0
+            y: 0
+            width: nameColumn.width
+            text: root.item?.name ?? ""
+            font.pixelSize: 13
+            color: root.current ? "#f4f5ef" : "#e2e5df"
+            elide: Text.ElideRight
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
+        Item {
+            id: detailLine
+            objectName: "detailLine"
+            x: 0
+            y: nameText.implicitHeight + nameColumn.spare + 1
+            width: nameColumn.width
+            implicitHeight: Math.max(provinceText.implicitHeight, separatorText.implicitHeight, tagsText.implicitHeight)
+            height: implicitHeight
+
+            Text {
+                id: provinceText
+                objectName: "rowProvince"
+                x: 0
+                text: root.item?.province ?? ""
+                font.pixelSize: 10
+                color: "#a08d88"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Text {
+                id: separatorText
+                objectName: "rowSeparator"
+                x: provinceText.implicitWidth + 5
+                text: "·"
+                font.pixelSize: 10
+                color: "#7d8487"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Text {
+                id: tagsText
+                objectName: "rowTags"
+                x: separatorText.x + separatorText.implicitWidth + 5
+                width: Math.max(0, Math.min(implicitWidth, detailLine.width - x))
+                text: root.item?.tagText ?? ""
+                font.pixelSize: 10
+                color: "#7d8487"
+                elide: Text.ElideRight
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+    }
+
+    Rectangle {
+        objectName: "badgeBox"
+        x: root.width - 96
+        y: 15
+        width: badgeText.implicitWidth + 10
+        height: 18
+        radius: 2
+        color: "#121416"
+        border.width: 1
+        border.color: root.hls ? "#4a2622" : "#23282a"
+
+        Text {
+            id: badgeText
+            objectName: "badgeText"
+            x: 5
+            y: 0
+            width: implicitWidth
+            height: 18
+            text: root.item?.badge ?? ""
+            font.family: Theme.mono
+            font.pointSize: 7.5 * 0.75  // 7.5 px
+            color: root.hls ? "#d3a08f" : "#7d8487"
+            verticalAlignment: Text.AlignVCenter
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+    }
+
+    Item {
+        objectName: "starBox"
+        x: root.width - 32
+        y: 13
+        width: 22
+        height: 22
+
+        Text {
+            objectName: "starGlyph"
+            anchors.fill: parent
+            text: root.favourite ? "★" : "☆"
+            font.pixelSize: 12
+            color: root.favourite ? Theme.captionRed : "#6f7679"
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
+        MouseArea {
+            objectName: "starClickArea"
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: root.toggleFavourite(root.index)
+        }
+    }
+
+    Rectangle {
+        objectName: "bottomRule"
+        x: 0
+        y: 47
+        width: root.width
+        height: 1
+        color: root.current ? "#3a2624" : "#1f2326"
+    }
+}
