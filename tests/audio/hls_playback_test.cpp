@@ -230,6 +230,15 @@ TEST_F(HlsPlaybackTest, MissingSegmentEndsWithItsHttpStatus)
     EXPECT_EQ(server_->count("/tone.ts?again"), 0u);
 }
 
+TEST_F(HlsPlaybackTest, SegmentCutOffMidBodyIsStillDecoded)
+{
+    serve(R"({"files": {"/p.m3u8": {"text": "#EXTM3U\n#EXTINF:1,\ncut.ts\n#EXT-X-ENDLIST\n"},
+                        "/cut.ts": {"file": "tone.ts", "claim": 999999}}})");
+    EXPECT_EQ(play("/p.m3u8").error, "直播已结束");
+    EXPECT_GT(sound_floats(), 0u);
+    EXPECT_TRUE(shared_.on_air);
+}
+
 TEST_F(HlsPlaybackTest, PlaylistWithoutSegmentsIsEmpty)
 {
     serve(config_with_text("/empty.m3u8", "#EXTM3U\n#EXT-X-TARGETDURATION:4\n#EXT-X-ENDLIST\n"));

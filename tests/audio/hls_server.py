@@ -10,6 +10,7 @@ line each, before it is answered.
 CONFIG holds routes by path:
   {"files":  {"/a.m3u8": {"file": "a.m3u8"},          # a file under ROOT
               "/gone.ts": {"status": 404},
+              "/cut.ts": {"file": "tone.ts", "claim": 99999},  # then closes
               "/t.m3u8": {"text": "#EXTM3U\\n..."}},
    "live":   {"/live.m3u8": {"segment_file": "tone.ts", "window": 3,
                              "prefix": "/seg", "ext": ".ts", "target": 1}}}
@@ -50,12 +51,16 @@ def main():
         def log_message(self, *args):
             pass
 
-        def answer(self, status, body=b"", content_type="application/octet-stream"):
+        def answer(self, status, body=b"", content_type="application/octet-stream", claim=None):
             self.send_response(status)
             self.send_header("Content-Type", content_type)
-            self.send_header("Content-Length", str(len(body)))
+            self.send_header("Content-Length", str(claim if claim else len(body)))
             self.end_headers()
             self.wfile.write(body)
+            if claim:
+                # Announced more than it sends: the connection breaks here.
+                self.wfile.flush()
+                self.close_connection = True
 
         def do_GET(self):
             with lock:
@@ -91,7 +96,7 @@ def main():
             with open(os.path.join(root, route["file"]), "rb") as f:
                 body = f.read()
             kind = "application/vnd.apple.mpegurl" if route["file"].endswith(".m3u8") else "video/mp2t"
-            return self.answer(200, body, route.get("type", kind))
+            return self.answer(200, body, route.get("type", kind), route.get("claim"))
 
     class Server(ThreadingHTTPServer):
         daemon_threads = True
