@@ -6,6 +6,8 @@
    writing to /dev/null), beside `ffmpeg -re -i URL -f null -` on the same
    stream in the same run (a decode-only floor), and their ratio.
 2. Time from request_play to the first sound in the ring on loopback.
+3. Both again for a live HLS playlist of MPEG-TS/AAC segments
+   (bench/hls_bench.py, which also runs on its own).
 
 usage: bench/engine_bench.py [--build DIR] [--seconds S] [--runs N]
 Needs a built tree (tools/build.sh or the test build) and the ffmpeg tool.
@@ -85,6 +87,11 @@ def main():
         finally:
             server.terminate()
             server.wait()
+
+    # The same figures for a live HLS playlist, beside the continuous stream's.
+    sys.path.insert(0, HERE)
+    import hls_bench
+    hls_bench.run(args.build, args.seconds, args.runs)
 
 
 if __name__ == "__main__":

@@ -119,6 +119,12 @@ AvErrorKind classify_av_error(int code)
         return AvErrorKind::InvalidData;
     if (code == AVERROR_INPUT_CHANGED)
         return AvErrorKind::ResetRequired;
+    // Some decoders (AAC among them) hand on the private codes of their
+    // header parsers for a damaged frame: neither errno values nor library
+    // errors, and the library cannot describe them. They mean malformed data.
+    std::array<char, AV_ERROR_MAX_STRING_SIZE> buf{};
+    if (av_strerror(code, buf.data(), buf.size()) < 0)
+        return AvErrorKind::InvalidData;
     return AvErrorKind::Other;
 }
 

@@ -7,15 +7,19 @@
 2. The same settings again: the entry matches, nothing is written or logged.
 3. Settings with start with Windows off: the entry is removed and the removal
    logged.
-The program runs offscreen; each run is ended once start-up is over.
+Each run is in a private X server: once the window shows, start-up (which
+settles the entry before showing it) is over, and the title bar's close
+button ends the program.
 """
 import json
 import os
-import signal
 import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
+from xvfb import Xvfb, wait_for_window, window_origin, xdotool  # noqa: E402
 
 program = os.path.realpath(sys.argv[1])
 failures = []
@@ -35,41 +39,37 @@ def log_lines(data):
         return []
 
 
-def run_until_started(tmp, data, settings):
-    """Starts the program with these settings, waits for its first log line,
-    gives start-up two seconds to finish, then ends it."""
+def run_once(x, tmp, data, settings):
+    """Starts the program with these settings, waits for its window, closes
+    it, and returns the log lines of the run."""
     with open(os.path.join(data, "state.json"), "w", encoding="utf-8") as f:
         json.dump(settings, f)
     try:
         os.remove(os.path.join(data, "korvane.log"))
     except FileNotFoundError:
         pass
-    env = dict(os.environ)
+    env = x.env()
     env["LOCALAPPDATA"] = tmp
     env["XDG_CONFIG_HOME"] = os.path.join(tmp, "config")
-    env.pop("DISPLAY", None)
-    env["QT_QPA_PLATFORM"] = "offscreen"
-    proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        # Start-up is done before the window shows; give it a bounded while.
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline and proc.poll() is None:
-            if log_lines(data)[:1] == ["启动"]:
-                break
-            time.sleep(0.05)
-        time.sleep(2)
-        check(proc.poll() is None, f"program still runs (status {proc.poll()})")
+        wid = wait_for_window(env, "KORVANE ZR-517", timeout=60)
+        left, top, _, _ = window_origin(env, wid)
+        time.sleep(0.3)
+        # The close button: 32 x 22 at (1351, 16) inside the window.
+        xdotool(env, "mousemove", str(left + 1367), str(top + 27))
+        time.sleep(0.2)
+        xdotool(env, "click", "1")
+        status = proc.wait(timeout=30)
+        check(status == 0, f"exit status after close is {status}")
     finally:
-        proc.send_signal(signal.SIGTERM)
-        try:
-            proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
+        if proc.poll() is None:
             proc.kill()
             proc.wait()
     return log_lines(data)
 
 
-with tempfile.TemporaryDirectory() as tmp:
+with tempfile.TemporaryDirectory() as tmp, Xvfb() as x:
     data = os.path.join(tmp, "KORVANE Native")
     os.makedirs(data)
     entry = os.path.join(tmp, "config", "autostart", "korvane.desktop")
@@ -77,7 +77,7 @@ with tempfile.TemporaryDirectory() as tmp:
           "resume": True, "shuffle": False, "skip": True}
     wanted = f'"{program}" --autoplay'
 
-    lines = run_until_started(tmp, data, on)
+    lines = run_once(x, tmp, data, on)
     check(f"开机自启写入 true {wanted}" in lines, f"write logged: {lines}")
     check(os.path.exists(entry), "entry written")
     if os.path.exists(entry):
@@ -85,10 +85,10 @@ with tempfile.TemporaryDirectory() as tmp:
             text = f.read()
         check(text == f"[Desktop Entry]\nType=Application\nName=KORVANE\nExec={wanted}\n", f"entry {text!r}")
 
-    lines = run_until_started(tmp, data, on)
+    lines = run_once(x, tmp, data, on)
     check(not any("开机自启" in line for line in lines), f"matching entry left alone: {lines}")
 
-    lines = run_until_started(tmp, data, dict(on, autostart=False))
+    lines = run_once(x, tmp, data, dict(on, autostart=False))
     check("开机自启移除 true" in lines, f"removal logged: {lines}")
     check(not os.path.exists(entry), "entry removed")
 

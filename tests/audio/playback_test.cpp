@@ -154,9 +154,14 @@ TEST(AudioWorker, SupersededResultIsDroppedAndTheNextRequestIsTaken)
     audio_test::LogFolder log;
     Worker w;
     std::atomic<bool> first_running{false};
+    std::atomic<bool> tuning_checked{false};
     w.player.script = [&](Playback& playback, const std::string& url) {
-        if (url == "second")
+        if (url == "second") {
+            // Holds its result until the test has seen the flags the request
+            // set; the result report would clear them.
+            audio_test::wait_until([&] { return tuning_checked.load(); });
             return PlaybackResult::failed("second failed");
+        }
         first_running = true;
         // Plays until superseded, then ends with a failure nobody owns.
         while (playback.is_current())
@@ -170,6 +175,7 @@ TEST(AudioWorker, SupersededResultIsDroppedAndTheNextRequestIsTaken)
     ASSERT_TRUE(audio_test::wait_until([&] { return first_running.load() && w.shared.on_air.load(); }));
     play(w.shared, w.commands, "second");
     EXPECT_TRUE(w.shared.tuning.load());
+    tuning_checked = true;
     ASSERT_TRUE(audio_test::wait_until([&] { return log.has_line("播放失败: second failed"); }));
     EXPECT_EQ(log.count_starting_with("播放失败: "), 1U);
     EXPECT_FALSE(log.has_line("播放结束"));

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvane {
+
+// What the HLS playback uses of a playlist, master or media.
+struct PlaylistInfo {
+    std::vector<std::string> segments;       // resolved media-segment URIs, in order
+    std::optional<std::string> variant_url;  // resolved URI after the last #EXT-X-STREAM-INF
+    std::optional<std::string> map_url;      // resolved URI of the last #EXT-X-MAP: with one
+    float target_duration = 5.0f;            // clamped to 1..15
+    bool endlist = false;                    // the playlist holds #EXT-X-ENDLIST
+};
+
+// Lines longer than this are skipped: no tag or URI that a player can use is
+// that long, and a hostile server must not make us resolve megabytes of text.
+inline constexpr std::size_t kPlaylistLineLimit = 65536;
+
+// Once the resolved segment URIs of one playlist add up to this many bytes,
+// the segments after them are dropped (a few thousand times what a real
+// playlist holds), so a small hostile body cannot expand into gigabytes.
+inline constexpr std::size_t kPlaylistSegmentBytesLimit = 16 * 1024 * 1024;
+
+// Parses a playlist's text against its own URL. Never fails: anything it does
+// not understand is skipped.
+PlaylistInfo parse_playlist(std::string_view text, std::string_view base_url);
+
+// Makes a playlist reference absolute against the playlist's URL by a few
+// string rules: absolute http(s) references are kept, "//host/..." becomes
+// "https://host/...", "/path" goes after the base's authority, anything else
+// replaces what follows the base's last "/". Dot segments are not folded and
+// nothing is percent-decoded.
+std::string resolve_url(std::string_view base, std::string_view reference);
+
+// The shortest decimal text that reads back as the same float (6, 6.006).
+std::string shortest_float_text(float value);
+
+}  // namespace korvane
