@@ -298,7 +298,10 @@ Result<HttpResponse> http_get(const HttpClient& client, const std::string& url)
     HttpBody::Transfer& tr = *t;
     if (!tr.pump([&tr] { return tr.headers_final; }, s.read_timeout))
         return Failure{"网络错误：" + timeout_text(s.read_timeout)};
-    if (tr.done && tr.result != CURLE_OK)
+    // A short answer can end (even with an error, such as a body cut short)
+    // within the same pump that completed its header; the body reader then
+    // hands out what came and reports the end.
+    if (tr.done && tr.result != CURLE_OK && !tr.headers_final)
         return Failure{"网络错误：" + tr.error_text()};
 
     long status = 0;
