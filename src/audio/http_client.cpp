@@ -298,10 +298,9 @@ Result<HttpResponse> http_get(const HttpClient& client, const std::string& url)
     HttpBody::Transfer& tr = *t;
     if (!tr.pump([&tr] { return tr.headers_final; }, s.read_timeout))
         return Failure{"网络错误：" + timeout_text(s.read_timeout)};
-    // A transfer that broke after the final header is a response whose body
-    // ends early (its reader gives the bytes that came, then the error); only
-    // one that broke before is a failed GET. A short body that is sent and cut
-    // off at once can end before this first pump returns.
+    // A short answer can end (even with an error, such as a body cut short)
+    // within the same pump that completed its header; the body reader then
+    // hands out what came and reports the end.
     if (tr.done && tr.result != CURLE_OK && !tr.headers_final)
         return Failure{"网络错误：" + tr.error_text()};
 

@@ -19,13 +19,14 @@ extern char** environ;
 
 namespace audio_test {
 
-bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit)
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit,
+                std::chrono::milliseconds interval)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() >= end)
             return done();
-        std::this_thread::sleep_for(3ms);
+        std::this_thread::sleep_for(interval);
     }
     return true;
 }

@@ -23,8 +23,9 @@ namespace audio_test {
 
 using namespace std::chrono_literals;
 
-// Polls `done` every few milliseconds until it holds or `limit` has passed.
-bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 10000ms);
+// Polls `done` every `interval` until it holds or `limit` has passed.
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 10000ms,
+                std::chrono::milliseconds interval = 3ms);
 
 // tests/audio/stream_server.py on 127.0.0.1 and a free port, serving the
 // tone fixtures; stopped when the object goes.

@@ -14,6 +14,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The stretch of output whose level and pitch are measured: from 0.2 s after
+// the first sound (past the encoders' fade-in), half a second long.
+constexpr std::size_t kMeasureFrom = 9600;
+constexpr std::size_t kMeasureFrames = 24000;
+
 // An engine on the disk driver, stopped and waited for at the end so that
 // nothing of it outlives the test's environment.
 struct Engine {
@@ -136,7 +141,15 @@ TEST(EnginePlayback, ContinuousFormatsReachTheOutputAtTheirLevelAndPitch)
             EXPECT_TRUE(first.tuning || first.on_air);
             ASSERT_TRUE(e.wait_on_air());
             EXPECT_FALSE(e.status().tuning);
-            std::this_thread::sleep_for(1500ms);
+            // The disk driver writes in real time: wait (bounded, for slow
+            // machines) until it holds the stretch that is measured below.
+            ASSERT_TRUE(audio_test::wait_until(
+                [&] {
+                    const auto written = e.disk.samples();
+                    const auto first = audio_test::first_sound_frame(written);
+                    return first != std::string::npos && written.size() / 2 >= first + kMeasureFrom + kMeasureFrames;
+                },
+                30000ms, 100ms));
             EXPECT_TRUE(e.status().on_air);
             e.finish();
             EXPECT_EQ(e.log.lines(), (std::vector<std::string>{"播放请求 " + url, c.started}));
@@ -144,9 +157,9 @@ TEST(EnginePlayback, ContinuousFormatsReachTheOutputAtTheirLevelAndPitch)
         }
         const std::size_t start = audio_test::first_sound_frame(out);
         ASSERT_NE(start, std::string::npos);
-        const std::size_t from = start + 9600;  // past the encoders' fade-in
-        const auto left = audio_test::measure_tone(out, 0, from, 24000, 48000);
-        const auto right = audio_test::measure_tone(out, 1, from, 24000, 48000);
+        const std::size_t from = start + kMeasureFrom;
+        const auto left = audio_test::measure_tone(out, 0, from, kMeasureFrames, 48000);
+        const auto right = audio_test::measure_tone(out, 1, from, kMeasureFrames, 48000);
         EXPECT_NEAR(left.frequency, 1000, 20);
         EXPECT_NEAR(right.frequency, 1000, 20);
         EXPECT_NEAR(left.amplitude, c.left * 0.5, c.left * 0.5 * 0.1);

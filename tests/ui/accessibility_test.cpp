@@ -1,10 +1,16 @@
 // Walks the receiver window's accessibility tree in-process, as assistive
 // technology sees it: texts report what they show, the text inputs are
 // editable and take a new value as if typed, the station list is a list.
+// The window runs with the real callback handlers on the built-in catalog;
+// playback and the start-with-Windows store are fakes, the data folder a
+// temporary one.
 #include "main/app_state.h"
 #include "main/builtin_catalog.h"
+#include "main/fake_playback.h"
+#include "main/handlers.h"
 #include "main/receiver_window.h"
 #include "main/station_list.h"
+#include "temp_env.h"
 #include "window_host.h"
 
 #include <QAccessible>
@@ -68,6 +74,8 @@ class AccessibilityTest : public QObject {
     Q_OBJECT
 
 private:
+    std::unique_ptr<TempDir> dataDir_;
+    std::unique_ptr<ScopedEnv> dataEnv_;
     std::unique_ptr<ReceiverWindow> receiver_;
     std::unique_ptr<WindowHost> host_;
 
@@ -87,14 +95,19 @@ private:
 private Q_SLOTS:
     void init()
     {
+        dataDir_ = std::make_unique<TempDir>();
+        dataEnv_ = std::make_unique<ScopedEnv>("LOCALAPPDATA", dataDir_->path().string());
         receiver_ = std::make_unique<ReceiverWindow>();
         host_ = std::make_unique<WindowHost>();
         QVERIFY(!host_->create(*receiver_).has_value());
         QVERIFY(!receiver_->show().has_value());
         QVERIFY(QTest::qWaitForWindowExposed(host_->quickWindow()));
-        korvane::AppState state = korvane::build_app_state(korvane::load_builtin_catalog(), korvane::Saved{}, 70,
-                                                           korvane::Settings{});
-        korvane::rebuild_station_list(*receiver_, state);
+        korvane::StateHandle state(korvane::build_app_state(korvane::load_builtin_catalog(), korvane::Saved{}, 70,
+                                                            korvane::Settings{}));
+        korvane::rebuild_station_list(*receiver_, *state.access());
+        korvane::install_handlers(*receiver_, {state, std::make_shared<korvane::testing::FakePlayback>(),
+                                               std::make_shared<korvane::testing::FakeAutostartStore>(),
+                                               std::string()});
         QTRY_VERIFY(item(QStringLiteral("stationList"))->property("count").toInt() == 664);
     }
 
@@ -102,6 +115,63 @@ private Q_SLOTS:
     {
         host_.reset();
         receiver_.reset();
+        dataEnv_.reset();
+        dataDir_.reset();
+    }
+
+    int listCount() const { return item(QStringLiteral("stationList"))->property("count").toInt(); }
+
+    void searchBoxValueFollowsTypingAndSettingItFilters()
+    {
+        QAccessibleInterface* search = by_object_name(windowInterface(), QStringLiteral("searchInput"));
+        QVERIFY(search != nullptr);
+        QCOMPARE(search->role(), QAccessible::EditableText);
+        QVERIFY(!search->state().readOnly);
+        QVERIFY(!search->state().disabled);
+        QCOMPARE(search->text(QAccessible::Value), QString());
+        // Typing: the value follows, and the list is filtered as it is typed.
+        QQuickItem* input = item(QStringLiteral("searchInput"));
+        const QPointF centre = input->mapToScene(QPointF(input->width() / 2, input->height() / 2));
+        QTest::mouseClick(host_->quickWindow(), Qt::LeftButton, {}, centre.toPoint());
+        QTRY_VERIFY(input->hasActiveFocus());
+        QTest::keyClick(host_->quickWindow(), Qt::Key_F);
+        QTest::keyClick(host_->quickWindow(), Qt::Key_M);
+        QCOMPARE(search->text(QAccessible::Value), QStringLiteral("fm"));
+        QCOMPARE(receiver_->searchText(), QStringLiteral("fm"));
+        const int typed = listCount();
+        QVERIFY(typed < 664);
+        // Setting the value runs the same edit handler: a new filter at once.
+        search->setText(QAccessible::Value, QStringLiteral("上海"));
+        QCOMPARE(search->text(QAccessible::Value), QStringLiteral("上海"));
+        QCOMPARE(receiver_->searchText(), QStringLiteral("上海"));
+        const int set = listCount();
+        QVERIFY(set > 0);
+        QVERIFY(set < 664);
+        QVERIFY(set != typed);
+        search->setText(QAccessible::Value, QString());
+        QCOMPARE(listCount(), 664);
+    }
+
+    void volumeNumberReadsTheVolumeAndZeroWhileMuted()
+    {
+        QAccessibleInterface* number = by_object_name(windowInterface(), QStringLiteral("volumeNumber"));
+        QVERIFY(number != nullptr);
+        QCOMPARE(number->role(), QAccessible::StaticText);
+        QCOMPARE(number->text(QAccessible::Name), QStringLiteral("70"));
+        Q_EMIT receiver_->toggleMute();
+        QCOMPARE(number->text(QAccessible::Name), QStringLiteral("0"));
+        Q_EMIT receiver_->toggleMute();
+        QCOMPARE(number->text(QAccessible::Name), QStringLiteral("70"));
+    }
+
+    void grilleAndKnobAreImages()
+    {
+        QAccessibleInterface* root = windowInterface();
+        for (const char* name : {"volumeKnob", "grillePicture"}) {
+            QAccessibleInterface* image = by_object_name(root, QString::fromLatin1(name));
+            QVERIFY2(image != nullptr, name);
+            QCOMPARE(image->role(), QAccessible::Graphic);
+        }
     }
 
     void textsReportWhatTheyShow()
