@@ -5,6 +5,20 @@
 #include "main/utf8_text.h"
 
 namespace korvane {
+namespace {
+
+// Cuts the first line (LF or CRLF ended) off `rest` and returns it.
+std::string_view take_line(std::string_view& rest)
+{
+    const std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    if (line.ends_with('\r'))
+        line.remove_suffix(1);
+    return line;
+}
+
+}  // namespace
 
 std::string wanted_autostart_text(std::string_view program_path, bool autoplay)
 {
@@ -98,11 +112,7 @@ std::string parse_reg_query_output(std::string_view output)
     const std::string text = utf8_lossy(output);
     std::string_view rest = text;
     while (!rest.empty()) {
-        const std::size_t end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
+        std::string_view line = take_line(rest);
         const std::size_t at = line.find("REG_SZ");
         if (at != std::string_view::npos)
             return std::string(trim_white_space(line.substr(at + 6)));
@@ -207,11 +217,7 @@ std::string desktop_entry_exec_value(std::string_view entry)
     bool in_main_group = false;
     std::string_view rest = entry;
     while (!rest.empty()) {
-        const std::size_t end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
+        std::string_view line = take_line(rest);
         if (line.starts_with('[')) {
             in_main_group = line == "[Desktop Entry]";
             continue;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/utf8_check.h"
+
 #include <string>
 #include <string_view>
 
@@ -7,10 +9,6 @@ namespace korvane {
 
 // Plain text helpers for UTF-8 strings, shared by the readers, the
 // classification and the list builder.
-
-// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates,
-// nothing above U+10FFFF).
-bool is_valid_utf8(std::string_view text);
 
 // Full Unicode case mapping, independent of any locale: one character may
 // become several ("ß" upper-cases to "SS") and a final capital sigma
