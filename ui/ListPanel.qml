@@ -147,8 +147,12 @@ Rectangle {
             contentY = count === 0 ? 0 : Math.min(keptY, bottom)
         }
 
-        ScrollBar.vertical: ScrollBar { objectName: "verticalScrollBar" }
-        ScrollBar.horizontal: ScrollBar { objectName: "horizontalScrollBar" }
+        // An arrow press moves the list by one row.
+        ScrollBar.vertical: ArrowScrollBar {
+            objectName: "verticalScrollBar"
+            stepSize: list.contentHeight > 0 ? 48 / list.contentHeight : 0
+        }
+        ScrollBar.horizontal: ArrowScrollBar { objectName: "horizontalScrollBar" }
 
         delegate: StationRow {
             required property var model

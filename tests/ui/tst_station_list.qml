@@ -172,6 +172,67 @@ TestCase {
         compare(rows()[0].index, 0)
     }
 
+    function test_scroll_bar_arrows_step_one_row_and_stop_at_the_ends() {
+        const bar = find("verticalScrollBar")
+        const up = find("scrollUpArrow", bar)
+        const down = find("scrollDownArrow", bar)
+        verify(!up.visible && !down.visible, "nothing to scroll, no arrows")
+        Receivers.fillStations(receiver, 100)
+        waitForItemPolished(list())
+        verify(up.visible && down.visible)
+        compare(up.y, 0)
+        compare(down.y + down.height, bar.height)
+        mouseClick(down)
+        mouseClick(down)
+        mouseClick(down)
+        tryCompare(list(), "contentY", 3 * 48)
+        mouseClick(up)
+        tryCompare(list(), "contentY", 2 * 48)
+        const bottom = list().contentHeight - list().height
+        scrollTo(bottom - 10)
+        mouseClick(down)
+        tryCompare(list(), "contentY", bottom)
+        mouseClick(down)
+        compare(list().contentY, bottom)
+        scrollTo(10)
+        mouseClick(up)
+        tryCompare(list(), "contentY", 0)
+        // The list is never wider than its view: the horizontal bar stays hidden.
+        const horizontal = find("horizontalScrollBar")
+        verify(!find("scrollLeftArrow", horizontal).visible)
+        verify(!find("scrollRightArrow", horizontal).visible)
+    }
+
+    function test_scroll_bar_arrow_icons() {
+        const sizes = [["verticalScrollBar", "scrollUpArrowIcon", 8, 6],
+                       ["verticalScrollBar", "scrollDownArrowIcon", 8, 6],
+                       ["horizontalScrollBar", "scrollLeftArrowIcon", 6, 8],
+                       ["horizontalScrollBar", "scrollRightArrowIcon", 6, 8]]
+        for (const [barName, iconName, width, height] of sizes) {
+            const icon = find(iconName, find(barName))
+            compare(icon.width, width, iconName)
+            compare(icon.height, height, iconName)
+            compare(icon.color, Qt.color("#8bffffff"), iconName)
+        }
+        // Drawn: the middle of the down arrow is the background lightened
+        // towards white by the icon's 54.42 % opacity.
+        Receivers.fillStations(receiver, 100)
+        waitForItemPolished(list())
+        const icon = find("scrollDownArrowIcon")
+        const before = grabImage(window.contentItem)
+        const centre = icon.mapToItem(window.contentItem, 4, 2)
+        icon.visible = false
+        waitForRendering(window.contentItem)
+        const background = Qt.color(grabImage(window.contentItem).pixel(centre.x, centre.y))
+        icon.visible = true
+        const shown = Qt.color(before.pixel(centre.x, centre.y))
+        for (const channel of ["r", "g", "b"]) {
+            const expected = background[channel] + 0.5442 * (1 - background[channel])
+            verify(Math.abs(shown[channel] - expected) < 0.03,
+                   channel + ": " + shown[channel] + " vs " + expected)
+        }
+    }
+
     function test_rows_invoke_select_station_and_the_star_only_toggle_favourite() {
         Receivers.fillStations(receiver, 20)
         waitForItemPolished(list())
