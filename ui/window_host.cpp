@@ -1,5 +1,6 @@
 #include "window_host.h"
 
+#include "accessible_text_input.h"
 #include "main/receiver_window.h"
 #include "receiver_image_provider.h"
 
@@ -27,6 +28,7 @@ WindowHost::~WindowHost()
 std::optional<QString> WindowHost::create(ReceiverWindow& receiver)
 {
     register_stored_fonts();
+    install_text_input_accessibility();
     engine_.addImageProvider(QStringLiteral("receiver"), new ReceiverImageProvider(&receiver));
     engine_.setInitialProperties({{QStringLiteral("receiver"), QVariant::fromValue<QObject*>(&receiver)}});
     engine_.load(QUrl(QStringLiteral("qrc:/Korvane/app.qml")));

@@ -1,9 +1,9 @@
 // Walks the receiver window's accessibility tree in-process, as assistive
 // technology sees it: texts report what they show, the text inputs are
-// editable and take a new value as if typed, the station list is a list.
-// The window runs with the real callback handlers on the built-in catalog;
-// playback and the start-with-Windows store are fakes, the data folder a
-// temporary one.
+// editable, take a new value as if typed and take a selection, the station
+// list is a list. The window runs with the real callback handlers on the
+// built-in catalog; playback and the start-with-Windows store are fakes, the
+// data folder a temporary one.
 #include "main/app_state.h"
 #include "main/builtin_catalog.h"
 #include "main/fake_playback.h"
@@ -150,6 +150,38 @@ private Q_SLOTS:
         QVERIFY(set != typed);
         search->setText(QAccessible::Value, QString());
         QCOMPARE(listCount(), 664);
+    }
+
+    void textInputsTakeASelection()
+    {
+        for (const char* name : {"searchInput", "nameInput", "urlInput"}) {
+            QAccessibleInterface* input = by_object_name(windowInterface(), QString::fromLatin1(name));
+            QVERIFY2(input != nullptr, name);
+            QAccessibleTextInterface* text = input->textInterface();
+            QVERIFY2(text != nullptr, name);
+            QAccessibleInterface* parent = input->parent();
+            QVERIFY2(parent != nullptr && parent->indexOfChild(input) >= 0, name);
+            QCOMPARE(input->state().searchEdit, QByteArray(name) == "searchInput");
+            input->setText(QAccessible::Value, QStringLiteral("北京音乐广播"));
+            const QString search = receiver_->searchText();
+            const int count = listCount();
+            text->setSelection(0, 2, 4);
+            // Only the selection moves: the text stays and no handler runs.
+            QCOMPARE(input->text(QAccessible::Value), QStringLiteral("北京音乐广播"));
+            QCOMPARE(receiver_->searchText(), search);
+            QCOMPARE(listCount(), count);
+            QQuickItem* item = this->item(QString::fromLatin1(name));
+            QCOMPARE(item->property("selectionStart").toInt(), 2);
+            QCOMPARE(item->property("selectionEnd").toInt(), 4);
+            QCOMPARE(item->property("selectedText").toString(), QStringLiteral("音乐"));
+            int start = -1, end = -1;
+            text->selection(0, &start, &end);
+            QCOMPARE(start, 2);
+            QCOMPARE(end, 4);
+            // A range past the end is cut at the end of the text.
+            text->setSelection(0, 1, 99);
+            QCOMPARE(item->property("selectedText").toString(), QStringLiteral("京音乐广播"));
+        }
     }
 
     void volumeNumberReadsTheVolumeAndZeroWhileMuted()
