@@ -126,15 +126,25 @@ Rgba8Image render_grille()
     Rgba8Image image{kGrilleWidth, kGrilleHeight,
                      std::vector<std::uint8_t>(kGrilleWidth * kGrilleHeight * 4, 0)};
     constexpr float kPitch = 10.4f;
+    // The waves and the hole offset depend on the column alone: worked out
+    // once per column, with the same operations in the same order as per
+    // pixel, so every pixel comes out the same.
+    std::vector<float> waves(kGrilleWidth);
+    std::vector<float> hole_dx(kGrilleWidth);
+    for (int col = 0; col < kGrilleWidth; ++col) {
+        const float x = static_cast<float>(col) / 1.25f;
+        waves[col] = 0.5f * std::sin(1.9f * x) + 0.9f * std::sin(0.37f * x);
+        hole_dx[col] = x - kPitch * std::round(x / kPitch);  // halves away from zero
+    }
     for (int r = 0; r < kGrilleHeight; ++r) {
         const float y = static_cast<float>(r) / 1.25f;
-        const float dy = y - kPitch * std::round(y / kPitch);  // halves away from zero
+        const float dy = y - kPitch * std::round(y / kPitch);
+        const float slope = (y / -307.2f) * 2.4f;
+        std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(r) * kGrilleWidth * 4;
         for (int col = 0; col < kGrilleWidth; ++col) {
-            const float x = static_cast<float>(col) / 1.25f;
-            const float base = 0.5f * std::sin(1.9f * x) + 0.9f * std::sin(0.37f * x) +
-                               (y / -307.2f) * 2.4f + 20.5f;
+            const float base = waves[col] + slope + 20.5f;
             Colour c{0.92f * base, 0.96f * base, base};
-            const float dx = x - kPitch * std::round(x / kPitch);
+            const float dx = hole_dx[col];
             const float e = std::sqrt(dx * dx + dy * dy);
             if (e < 2.0f) {
                 const float he = 0.5f * e;
@@ -144,7 +154,7 @@ Rgba8Image render_grille()
                 const float k = clamp01((3.15f - e) / 0.45f);
                 c = {c.r + k * 4.5f, c.g + k * 5.0f, c.b + k * 5.5f};
             }
-            put(image.pixels.data() + (static_cast<std::size_t>(r) * kGrilleWidth + col) * 4, c, 255);
+            put(row + static_cast<std::size_t>(col) * 4, c, 255);
         }
     }
     return image;
