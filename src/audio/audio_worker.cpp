@@ -9,6 +9,10 @@
 
 #include <mutex>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 namespace korvane {
 
 PlaybackResult play_stream(const HttpClient& client, Playback& playback, const std::string& url)
@@ -35,6 +39,11 @@ PlaybackResult play_stream(const HttpClient& client, Playback& playback, const s
 
 PlaybackResult HttpStreamPlayer::play(Playback& playback, const std::string& url)
 {
+    // The codec library's own diagnostics would go to standard error; the
+    // engine reports what matters through its own texts. Set here rather
+    // than when the engine starts, so that the library is loaded only once
+    // a station plays.
+    av_log_set_level(AV_LOG_QUIET);
     return play_stream(client_, playback, url);
 }
 

@@ -7,10 +7,6 @@
 #include "main/log.h"
 #include "main/mask_url.h"
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 #include <pthread.h>
 
 #include <algorithm>
@@ -106,9 +102,6 @@ PlayerHandle start_audio()
 
 PlayerHandle start_audio(const AudioOptions& options)
 {
-    // The codec library's own diagnostics would go to standard error; the
-    // engine reports what matters through its own texts.
-    av_log_set_level(AV_LOG_QUIET);
     auto engine = start_engine(options);
     if (!engine) {
         log_line("音频输出初始化失败: " + engine.error());

@@ -4,7 +4,8 @@
 The program starts with a temporary LOCALAPPDATA holding a settings file with
 one direct link to an MP3 tone served on 127.0.0.1. Selecting it logs the
 play request and the start of sound, and the settings file gains the link as
-its most recent station.
+its most recent station. The codec library is loaded only by that play, not
+at start-up.
 """
 import json
 import os
@@ -48,6 +49,7 @@ with tempfile.TemporaryDirectory() as tmp:
         r = subprocess.run([driver], env=env, capture_output=True, text=True, timeout=90)
         check(r.returncode == 0, f"exit status {r.returncode}; stderr {r.stderr!r}")
         check(server.requests == ["/tone.mp3"], f"requests {server.requests}")
+        check("codecs at start-up: not loaded" in r.stdout, f"codec library loaded at start-up: {r.stdout!r}")
 
     with open(os.path.join(data, "korvane.log"), encoding="utf-8") as f:
         lines = [line[11:] if line.startswith("[") else line for line in f.read().splitlines()]

@@ -1,6 +1,7 @@
 // Runs the program's real start-up, then acts as the user would: shows the
 // direct links, selects the first one, and closes the window once the log
 // says sound has started (or after a time limit, so a run always ends).
+// Prints whether the codec library was loaded when the window was shown.
 #include "main/log.h"
 #include "main/receiver_window.h"
 #include "startup.h"
@@ -8,6 +9,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -21,12 +23,23 @@ bool log_holds(const std::string& text)
     return s.str().find(text) != std::string::npos;
 }
 
+// Whether the codec library is mapped into this process yet.
+bool codecs_loaded()
+{
+    std::ifstream in("/proc/self/maps");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str().find("libavcodec.so") != std::string::npos;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     korvane::StartupHooks hooks;
     hooks.on_shown = [](korvane::ReceiverWindow& window) {
+        // Start-up does not load the codec library; the first play does.
+        std::printf("codecs at start-up: %s\n", codecs_loaded() ? "loaded" : "not loaded");
         QTimer::singleShot(0, &window, [&window] {
             Q_EMIT window.selectView(3);
             Q_EMIT window.selectStation(0);
