@@ -1,0 +1,73 @@
+"""What the engine benchmarks share: the harness, a generated test signal,
+CPU accounting, and the two measurements made on one stream URL."""
+
+import os
+import statistics
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+
+
+def harness_in(build):
+    harness = os.path.join(build, "tests", "harness", "korvane_play")
+    if not os.access(harness, os.X_OK):
+        sys.exit("no harness at %s: build the tree first" % harness)
+    return harness
+
+
+def write_music(path, seconds, codec_args):
+    """Pink noise under a 440 Hz tone, 44100 Hz stereo, encoded by ffmpeg."""
+    subprocess.run(["ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
+                    "-f", "lavfi", "-i", "anoisesrc=c=pink:a=0.2:r=44100:d=%g" % seconds,
+                    "-f", "lavfi", "-i", "sine=f=440:r=44100:d=%g" % seconds,
+                    "-filter_complex", "amix=inputs=2,aformat=channel_layouts=stereo"]
+                   + codec_args + [path], check=True)
+
+
+def cpu_of(cmd, env=None):
+    """Runs cmd to its end; returns (user + system CPU seconds, stdout)."""
+    proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
+    out = proc.stdout.read().decode("utf-8", "replace")
+    _, status, usage = os.wait4(proc.pid, 0)
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    return usage.ru_utime + usage.ru_stime, out
+
+
+def measure(harness, url, tmp, seconds, runs, label, first_sound_limit, ratio_goal="", first_sound_goal=""):
+    """Prints the engine's CPU per minute on `url` beside an ffmpeg decode
+    floor, then the time from request_play to the first sound over `runs`
+    plays of at most `first_sound_limit` seconds. Sound goes to /dev/null."""
+    env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE="/dev/null", LOCALAPPDATA=tmp)
+    os.makedirs(os.path.join(tmp, "KORVANE Native"), exist_ok=True)
+
+    engine_cpu, _ = cpu_of([harness, url, "--seconds", str(seconds), "--quiet"], env)
+    floor_cpu, _ = cpu_of(["ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-re",
+                           "-i", url, "-t", str(seconds), "-f", "null", "-"])
+    per_minute = 60.0 / seconds
+    print("%sengine CPU per minute:       %.3f s" % (label, engine_cpu * per_minute))
+    print("%sffmpeg floor CPU per minute: %.3f s" % (label, floor_cpu * per_minute))
+    if floor_cpu > 0:
+        print("%sratio engine / floor:        %.2f%s" % (label, engine_cpu / floor_cpu, ratio_goal))
+
+    firsts = []
+    for _ in range(runs):
+        _, out = cpu_of([harness, url, "--seconds", str(first_sound_limit), "--stop-after-on-air", "--quiet"], env)
+        for line in out.splitlines():
+            if line.startswith("first_sound_ms="):
+                firsts.append(int(line.split("=")[1]))
+    if firsts:
+        print("%srequest_play to first sound in the ring: median %d ms, min %d ms, max %d ms over %d runs%s"
+              % (label, statistics.median(firsts), min(firsts), max(firsts), len(firsts), first_sound_goal))
+    else:
+        print("%srequest_play to first sound: no sound reached the ring" % label)
+
+
+def parse_args():
+    import argparse
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--seconds", type=float, default=30.0, help="length of each CPU run")
+    parser.add_argument("--runs", type=int, default=9, help="first-sound measurements")
+    return parser.parse_args()
