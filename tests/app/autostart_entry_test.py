@@ -19,7 +19,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
-from xvfb import Xvfb, wait_for_window, window_origin, xdotool  # noqa: E402
+from xvfb import Xvfb, click_close_button, wait_for_window  # noqa: E402
 
 program = os.path.realpath(sys.argv[1])
 failures = []
@@ -54,12 +54,8 @@ def run_once(x, tmp, data, settings):
     proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         wid = wait_for_window(env, "KORVANE ZR-517", timeout=60)
-        left, top, _, _ = window_origin(env, wid)
         time.sleep(0.3)
-        # The close button: 32 x 22 at (1351, 16) inside the window.
-        xdotool(env, "mousemove", str(left + 1367), str(top + 27))
-        time.sleep(0.2)
-        xdotool(env, "click", "1")
+        click_close_button(env, wid)
         status = proc.wait(timeout=30)
         check(status == 0, f"exit status after close is {status}")
     finally:

@@ -13,7 +13,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from xvfb import Xvfb, wait_for_window, window_origin, xdotool  # noqa: E402
+from xvfb import Xvfb, click_close_button, wait_for_window, window_origin  # noqa: E402
 
 program = sys.argv[1]
 failures = []
@@ -33,13 +33,10 @@ with tempfile.TemporaryDirectory() as data:
         proc = subprocess.Popen([program], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         try:
             wid = wait_for_window(env, "KORVANE ZR-517")
-            left, top, width, height = window_origin(env, wid)
+            _, _, width, height = window_origin(env, wid)
             check((width, height) == (1400, 900), f"window size {width}x{height}")
             time.sleep(0.5)
-            # The close button: 32 x 22 at (1351, 16) inside the window.
-            xdotool(env, "mousemove", str(left + 1367), str(top + 27))
-            time.sleep(0.2)
-            xdotool(env, "click", "1")
+            click_close_button(env, wid)
             status = proc.wait(timeout=20)
             check(status == 0, f"exit status after close is {status}")
         finally:

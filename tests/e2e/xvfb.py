@@ -58,3 +58,12 @@ def window_origin(env, wid):
     r = xdotool(env, "getwindowgeometry", "--shell", wid)
     vals = dict(line.split("=", 1) for line in r.stdout.split() if "=" in line)
     return int(vals["X"]), int(vals["Y"]), int(vals["WIDTH"]), int(vals["HEIGHT"])
+
+
+def click_close_button(env, wid):
+    """Clicks the title bar's close button (32 x 22 at (1351, 16) inside the
+    window) the way a user would: move there, then click."""
+    left, top, _, _ = window_origin(env, wid)
+    xdotool(env, "mousemove", str(left + 1367), str(top + 27))
+    time.sleep(0.2)
+    xdotool(env, "click", "1")
