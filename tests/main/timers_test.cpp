@@ -269,16 +269,29 @@ TEST(Autoplay, PlaysNothingWhenOffWithoutAudioOrWithAnEmptyList)
     EXPECT_FALSE(c.data.state_written());
 }
 
+// A window listing three stations, with play on launch on, for the tests
+// that run the real timers.
+struct AutoplayWindow {
+    DataFolder data;
+    std::unique_ptr<ReceiverWindow> window = std::make_unique<ReceiverWindow>();
+    std::shared_ptr<FakePlayback> playback = std::make_shared<FakePlayback>();
+    StateHandle state = with_autoplay();
+
+    AutoplayWindow() { rebuild_station_list(*window, *state.access()); }
+
+    static StateHandle with_autoplay()
+    {
+        AppState base;
+        base.autoplay = true;
+        base.stations = catalog(3);
+        return StateHandle(base);
+    }
+};
+
 TEST(Timers, RunOnTheirIntervalsAndStopWithTheWindow)
 {
-    DataFolder data;
-    auto window = std::make_unique<ReceiverWindow>();
-    auto playback = std::make_shared<FakePlayback>();
-    AppState base;
-    base.autoplay = true;
-    base.stations = catalog(3);
-    StateHandle state(base);
-    rebuild_station_list(*window, *state.access());
+    AutoplayWindow w;
+    auto& [data, window, playback, state] = w;
 
     auto poll = start_status_poll(*window, playback, std::make_shared<FailureCells>(), state);
     auto clock = start_clock(*window, [] { return std::chrono::system_clock::time_point(); });
@@ -303,14 +316,8 @@ TEST(Timers, RunOnTheirIntervalsAndStopWithTheWindow)
 
 TEST(Timers, AutoplayTimerNeverFiresAfterTheWindowCloses)
 {
-    DataFolder data;
-    auto window = std::make_unique<ReceiverWindow>();
-    auto playback = std::make_shared<FakePlayback>();
-    AppState base;
-    base.autoplay = true;
-    base.stations = catalog(3);
-    StateHandle state(base);
-    rebuild_station_list(*window, *state.access());
+    AutoplayWindow w;
+    auto& [data, window, playback, state] = w;
     start_autoplay_timer(*window, playback, state);
     window.reset();
     QTest::qWait(800);
