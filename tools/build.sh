@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Configures and builds the player into build/ (build/korvane).
+# Configures (once) and builds the player into build/ (build/korvane).
+# A tree that is configured already is only brought up to date: the build
+# itself re-runs CMake when a CMakeLists.txt has changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+source tools/configure.sh
+[ -f build/CMakeCache.txt ] || configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"

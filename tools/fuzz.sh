@@ -12,8 +12,9 @@ cd "$(dirname "$0")/.."
 seconds="${1:-10}"
 targets=(fuzz_playlist fuzz_ts fuzz_adts)
 
-CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DKORVANE_FUZZ=ON -DKORVANE_UI=OFF -DKORVANE_TESTS=OFF \
-  -DKORVANE_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+source tools/configure.sh
+CC=clang-14 CXX=clang++-14 configure build-fuzz -DKORVANE_FUZZ=ON -DKORVANE_UI=OFF -DKORVANE_TESTS=OFF \
+  -DKORVANE_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]}"
 
 scratch="$(mktemp -d)"

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the player and its tests need; only what is missing.
+# Installs the Debian packages the player and its tests need; only what is
+# missing. Needs root, or sudo for a user who may use it.
+#
+#   tools/install-deps.sh          what building and running the player needs
+#   tools/install-deps.sh --test   and what the tests, sanitizers and fuzzers need
 set -euo pipefail
 want=(
-  build-essential cmake pkg-config git python3
+  build-essential cmake ninja-build pkg-config git python3
   qt6-base-dev qt6-declarative-dev qt6-base-dev-tools
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-controls
   qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-shapes
@@ -15,14 +19,26 @@ want=(
 if [ "${1:-}" = "--test" ]; then
   want+=(clang-14 libfuzzer-14-dev libclang-rt-14-dev xdotool)
 fi
+
+# One query for the whole list: a package that is not installed, or that dpkg
+# does not know at all, is missing.
+installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${want[@]}" 2>/dev/null | awk '$2 == "installed" { print $1 }' || true)
 missing=()
 for p in "${want[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  grep -qx -- "$p" <<<"$installed" || missing+=("$p")
 done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo_cmd=""
-  [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo_cmd apt-get update -qq
-  $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "Error: ${#missing[@]} Debian packages are missing (${missing[*]})." >&2
+    echo "Installing them needs root: run this command as root (for example after 'su -'), or install sudo." >&2
+    exit 1
+  fi
+  as_root=(sudo)
 fi
+echo "Installing ${#missing[@]} Debian packages: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -7,6 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh --test
+source tools/configure.sh
 
 export QT_QPA_PLATFORM=offscreen
 export QT_QUICK_BACKEND=software
@@ -16,18 +17,18 @@ chmod 700 "$XDG_RUNTIME_DIR"
 jobs=$(nproc)
 
 echo "== main build"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
 
 if [ "${KORVANE_SKIP_SANITIZERS:-0}" != 1 ]; then
   echo "== address + undefined behaviour sanitizers (core and engine)"
-  cmake -S . -B build-asan -DKORVANE_UI=OFF -DKORVANE_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  configure build-asan -DKORVANE_UI=OFF -DKORVANE_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug
   cmake --build build-asan -j"$jobs"
   ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 600
 
   echo "== thread sanitizer (core and engine)"
-  cmake -S . -B build-tsan -DKORVANE_UI=OFF -DKORVANE_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  configure build-tsan -DKORVANE_UI=OFF -DKORVANE_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug
   cmake --build build-tsan -j"$jobs"
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir build-tsan --output-on-failure -j"$jobs" --timeout 600
 fi
