@@ -11,7 +11,7 @@ ROOT = os.path.dirname(HERE)
 
 
 def harness_in(build):
-    harness = os.path.join(build, "tests", "harness", "korvane_play")
+    harness = os.path.join(build, "tools", "korvane_play")
     if not os.access(harness, os.X_OK):
         sys.exit("no harness at %s: build the tree first" % harness)
     return harness

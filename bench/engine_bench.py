@@ -2,7 +2,7 @@
 """Playback engine benchmark: prints figures, checks nothing.
 
 1. CPU time per minute of a 128 kbit/s MP3 stream served on loopback, played
-   through the real engine (tests/harness/korvane_play, SDL's disk driver
+   through the real engine (tools/korvane_play, SDL's disk driver
    writing to /dev/null), beside `ffmpeg -re -i URL -f null -` on the same
    stream in the same run (a decode-only floor), and their ratio.
 2. Time from request_play to the first sound in the ring on loopback.
@@ -29,7 +29,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="korvane-bench-") as tmp:
         stream = os.path.join(tmp, "music.mp3")
         write_music(stream, args.seconds + 10, ["-c:a", "libmp3lame", "-b:a", "128k"])
-        server = subprocess.Popen([sys.executable, os.path.join(ROOT, "tests", "audio", "stream_server.py"),
+        server = subprocess.Popen([sys.executable, os.path.join(ROOT, "tests", "support", "stream_server.py"),
                                    "--root", tmp], stdout=subprocess.PIPE)
         try:
             port = int(server.stdout.readline().split()[1])

@@ -3,7 +3,7 @@
 
 1. CPU time per minute of a live HLS stream on loopback (a sliding playlist
    of 2-second MPEG-TS segments with 128 kbit/s AAC, reloaded as it slides),
-   played through the real engine (tests/harness/korvane_play, SDL's disk
+   played through the real engine (tools/korvane_play, SDL's disk
    driver writing to /dev/null), beside `ffmpeg -re -i URL -f null -` on the
    same playlist in the same run (a decode-only floor), and their ratio.
 2. Time from request_play of that live playlist to the first sound in the
@@ -26,7 +26,7 @@ def start_server(root, config):
     path = os.path.join(root, "server-config.json")
     with open(path, "w", encoding="utf-8") as f:
         json.dump(config, f)
-    server = subprocess.Popen([sys.executable, os.path.join(ROOT, "tests", "audio", "hls_server.py"), path, root,
+    server = subprocess.Popen([sys.executable, os.path.join(ROOT, "tests", "support", "hls_server.py"), path, root,
                                os.path.join(root, "requests.log")], stdout=subprocess.PIPE)
     port = int(server.stdout.readline().split()[1])
     return server, port

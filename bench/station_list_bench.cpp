@@ -2,11 +2,11 @@
 // list take over the real catalog (the rebuild runs on every keystroke in the
 // search box; the goal is well under 2 ms).
 
-#include "main/app_state.h"
-#include "main/builtin_catalog.h"
-#include "main/catalog.h"
-#include "main/receiver_window.h"
-#include "main/station_list.h"
+#include "core/app_state.h"
+#include "core/data/builtin_catalog.h"
+#include "core/data/catalog.h"
+#include "core/receiver_window.h"
+#include "core/station_list.h"
 
 #include <QGuiApplication>
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
-#include "audio/adts.h"
-#include "audio/adts_decode.h"
+#include "engine/hls/adts.h"
+#include "engine/hls/adts_decode.h"
 #include "fuzz_sinks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

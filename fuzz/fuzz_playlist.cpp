@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "audio/hls_playlist.h"
+#include "engine/hls/hls_playlist.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

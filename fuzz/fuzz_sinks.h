@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/frame_sink.h"
+#include "engine/decode/frame_sink.h"
 
 extern "C" {
 #include <libavutil/frame.h>

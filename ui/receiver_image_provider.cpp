@@ -1,6 +1,6 @@
 #include "receiver_image_provider.h"
 
-#include "main/receiver_window.h"
+#include "core/receiver_window.h"
 
 namespace korvane {
 

@@ -1,7 +1,7 @@
 #include "window_host.h"
 
 #include "accessible_text_input.h"
-#include "main/receiver_window.h"
+#include "core/receiver_window.h"
 #include "receiver_image_provider.h"
 
 #include <QFontDatabase>

@@ -4,13 +4,13 @@
 // list is a list. The window runs with the real callback handlers on the
 // built-in catalog; playback and the start-with-Windows store are fakes, the
 // data folder a temporary one.
-#include "main/app_state.h"
-#include "main/builtin_catalog.h"
-#include "main/fake_playback.h"
-#include "main/handlers.h"
-#include "main/receiver_window.h"
-#include "main/station_list.h"
-#include "temp_env.h"
+#include "core/app_state.h"
+#include "core/data/builtin_catalog.h"
+#include "core/fake_playback.h"
+#include "core/handlers.h"
+#include "core/receiver_window.h"
+#include "core/station_list.h"
+#include "support/temp_env.h"
 #include "window_host.h"
 
 #include <QAccessible>

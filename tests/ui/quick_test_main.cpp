@@ -1,8 +1,8 @@
-#include "main/app_state.h"
-#include "main/builtin_catalog.h"
-#include "main/receiver_window.h"
+#include "core/app_state.h"
+#include "core/data/builtin_catalog.h"
+#include "core/receiver_window.h"
 #include "receiver_image_provider.h"
-#include "main/station_list.h"
+#include "core/station_list.h"
 #include "window_host.h"
 
 #include <QAccessible>

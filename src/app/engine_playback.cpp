@@ -1,0 +1,33 @@
+#include "app/engine_playback.h"
+
+#include <algorithm>
+
+namespace korvane {
+namespace {
+
+class EnginePlayback final : public PlaybackControl {
+public:
+    explicit EnginePlayback(PlayerHandle handle) : handle_(std::move(handle)) {}
+
+    bool has_audio() const override { return handle_.has_audio(); }
+    void play(const std::string& url) override { request_play(handle_, url); }
+    void stop() override { request_stop(handle_); }
+    void set_volume(int volume) override { set_output_volume(handle_, std::clamp(volume, 0, 100)); }
+    PlaybackStatus status() override
+    {
+        AudioStatus got = read_audio_status(handle_);
+        return PlaybackStatus{got.on_air, got.tuning, std::move(got.status)};
+    }
+
+private:
+    PlayerHandle handle_;
+};
+
+}  // namespace
+
+std::shared_ptr<PlaybackControl> engine_playback(PlayerHandle handle)
+{
+    return std::make_shared<EnginePlayback>(std::move(handle));
+}
+
+}  // namespace korvane

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korvane {
+
+// Whole-file reading and writing for the settings file. One implementation
+// for POSIX systems and one for Windows; the build picks one.
+
+// The whole file, or nullopt when it cannot be opened or read (a folder in
+// its place included).
+std::optional<std::string> read_whole_file(const std::filesystem::path& path);
+
+// Writes `text` to a temporary file in the same folder, forces it to the
+// disk, then puts it in place of `path` in one step, so that a reader sees
+// either the old file or the whole new one. False on any error; the
+// temporary file is removed and the old file stays as it was.
+bool write_file_replacing(const std::filesystem::path& path, std::string_view text);
+
+// This process's identity as text, for naming temporary files.
+std::string process_tag();
+
+}  // namespace korvane

@@ -1,0 +1,79 @@
+#include "base/file_io.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace korvane {
+namespace {
+
+// Writes the whole text and forces it to the disk; false on any error.
+bool write_and_sync(const std::filesystem::path& path, std::string_view text)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    std::size_t done = 0;
+    while (ok && done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno != EINTR)
+                ok = false;
+            continue;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (ok && ::fsync(fd) != 0)
+        ok = false;
+    if (::close(fd) != 0)
+        ok = false;
+    return ok;
+}
+
+}  // namespace
+
+std::string process_tag()
+{
+    return std::to_string(::getpid());
+}
+
+std::optional<std::string> read_whole_file(const std::filesystem::path& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return std::nullopt;
+    std::string text;
+    char buffer[16384];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        text.append(buffer, n);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed)
+        return std::nullopt;
+    return text;
+}
+
+bool write_file_replacing(const std::filesystem::path& path, std::string_view text)
+{
+    std::filesystem::path temp = path;
+    temp += ".tmp-" + process_tag();
+    std::error_code ec;
+    if (!write_and_sync(temp, text)) {
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    // rename() replaces the old file in one step.
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace korvane

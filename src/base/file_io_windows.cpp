@@ -1,0 +1,80 @@
+#include "base/file_io.h"
+
+#include <windows.h>
+
+#include <system_error>
+
+namespace korvane {
+namespace {
+
+struct FileHandle {
+    HANDLE handle;
+    ~FileHandle()
+    {
+        if (handle != INVALID_HANDLE_VALUE)
+            CloseHandle(handle);
+    }
+};
+
+// Writes the whole text and forces it to the disk; false on any error.
+bool write_and_sync(const std::filesystem::path& path, std::string_view text)
+{
+    FileHandle file{CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)};
+    if (file.handle == INVALID_HANDLE_VALUE)
+        return false;
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size() - done, 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(file.handle, text.data() + done, chunk, &written, nullptr) || written == 0)
+            return false;
+        done += written;
+    }
+    return FlushFileBuffers(file.handle) != 0;
+}
+
+}  // namespace
+
+std::string process_tag()
+{
+    return std::to_string(GetCurrentProcessId());
+}
+
+std::optional<std::string> read_whole_file(const std::filesystem::path& path)
+{
+    FileHandle file{CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
+    if (file.handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    std::string text;
+    char buffer[16384];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file.handle, buffer, sizeof buffer, &got, nullptr))
+            return std::nullopt;
+        if (got == 0)
+            break;
+        text.append(buffer, got);
+    }
+    return text;
+}
+
+bool write_file_replacing(const std::filesystem::path& path, std::string_view text)
+{
+    std::filesystem::path temp = path;
+    temp += L".tmp-" + std::to_wstring(GetCurrentProcessId());
+    std::error_code ec;
+    if (!write_and_sync(temp, text)) {
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    // Replaces the old file in one step and returns only once the move is on
+    // the disk.
+    if (!MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace korvane

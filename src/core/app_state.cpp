@@ -1,0 +1,45 @@
+#include "core/app_state.h"
+
+#include "core/data/catalog_index.h"
+#include "core/data/settings_file.h"
+
+#include <algorithm>
+
+namespace korvane {
+
+AppState build_app_state(std::vector<Raw> stations, const Saved& saved, std::int32_t volume,
+                         const Settings& settings)
+{
+    AppState state;
+    state.stations = std::move(stations);
+    state.links = saved.links;
+    state.recents = saved.recents;
+    state.favs.insert(saved.favs.begin(), saved.favs.end());
+    state.volume = volume;
+    state.autostart = settings.autostart;
+    state.autoplay = settings.autoplay;
+    state.resume = settings.resume;
+    state.shuffle = settings.shuffle;
+    state.skip = settings.skip;
+    state.catalog_index = make_catalog_index(state.stations);
+    return state;
+}
+
+std::int32_t settle_volume(const Saved& saved)
+{
+    return std::clamp(saved.volume.value_or(70), 0, 100);
+}
+
+Settings settle_settings(const Saved& saved, const std::optional<std::string>& autostart_value)
+{
+    Settings s;
+    s.autostart = saved.autostart.value_or(autostart_value.has_value());
+    s.autoplay = saved.autoplay.value_or(
+        autostart_value ? autostart_value->find("--autoplay") != std::string::npos : true);
+    s.resume = saved.resume.value_or(true);
+    s.shuffle = saved.shuffle.value_or(false);
+    s.skip = saved.skip.value_or(true);
+    return s;
+}
+
+}  // namespace korvane

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "base/panic.h"
+#include "core/data/settings_file.h"
+#include "core/data/station.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <source_location>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace korvane {
+
+struct CatalogIndex;
+
+// The five settings as start-up settles them.
+struct Settings {
+    bool autostart = false;  // start with Windows
+    bool autoplay = true;    // play on launch
+    bool resume = true;      // resume the last station
+    bool shuffle = false;
+    bool skip = true;        // skip dead stations
+};
+
+// Everything the application core knows between events. UI thread only.
+struct AppState {
+    std::vector<Raw> stations;             // the catalog; never changed after start-up
+    std::vector<LinkRec> links;            // newest first
+    std::vector<Raw> view;                 // copies of the shown list, in shown order
+    std::string genre;                     // key of the chosen genre chip, or empty
+    std::string region;                    // name of the chosen area chip, or empty
+    std::string query;                     // the search text
+    std::vector<std::string> recents;      // station ids, most recent first
+    std::unordered_set<std::string> favs;  // station ids of the favourites
+    std::uint32_t tab = 0;                 // 0 all, 1 favourites, 2 recents, 3 links
+    std::int32_t current_index = -1;       // position in view, -1 for none
+    std::int32_t volume = 70;              // 0..100, kept while muted
+    bool muted = false;
+    bool autostart = false;
+    bool autoplay = false;
+    bool resume = true;
+    bool shuffle = false;
+    bool skip = true;
+    // Facts derived from `stations` alone (provinces, search texts, area
+    // membership, row texts), worked out once so that a list rebuild need not
+    // classify the catalog again; immutable. The list builder makes a new one
+    // whenever it is missing or no longer matches `stations`.
+    std::shared_ptr<const CatalogIndex> catalog_index;
+};
+
+// The state at start-up: the parsed catalog, the lists of the settings file
+// (favourites merged into a set), the settled volume and settings; everything
+// else at its initial value.
+AppState build_app_state(std::vector<Raw> stations, const Saved& saved, std::int32_t volume,
+                         const Settings& settings);
+
+// The volume start-up applies: the stored one clamped to 0..100, or 70.
+std::int32_t settle_volume(const Saved& saved);
+
+// The five settings start-up applies: each stored value when the file has
+// one, otherwise derived from the start-with-Windows value (the text stored
+// for the program, or nullopt when there is none): start with Windows when the
+// value exists, play on launch when it holds "--autoplay" (on when there is no
+// value); resume on, shuffle off, skip dead stations on.
+Settings settle_settings(const Saved& saved, const std::optional<std::string>& autostart_value);
+
+// The jointly owned, single-thread handle on the AppState. Access is taken for
+// one step and given back before any window callback runs; a second access
+// while one is held is a fatal internal error.
+class StateHandle {
+    struct Cell {
+        explicit Cell(AppState s) : state(std::move(s)) {}
+        AppState state;
+        bool held = false;  // UI thread only
+    };
+
+public:
+    class Access {
+    public:
+        AppState& operator*() const { return cell_->state; }
+        AppState* operator->() const { return &cell_->state; }
+        ~Access() { cell_->held = false; }
+        Access(const Access&) = delete;
+        Access& operator=(const Access&) = delete;
+
+    private:
+        friend class StateHandle;
+        explicit Access(Cell* cell) : cell_(cell) {}
+        Cell* cell_;
+    };
+
+    explicit StateHandle(AppState state) : cell_(std::make_shared<Cell>(std::move(state))) {}
+
+    // Exclusive access for one step.
+    [[nodiscard]] Access access(std::source_location where = std::source_location::current()) const
+    {
+        if (cell_->held)
+            fatal_error("application state is already in use", where);
+        cell_->held = true;
+        return Access(cell_.get());
+    }
+
+    bool in_use() const { return cell_->held; }
+
+private:
+    std::shared_ptr<Cell> cell_;
+};
+
+}  // namespace korvane

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace korvane {
+
+// What the status poll learns from playback.
+struct PlaybackStatus {
+    bool on_air = false;
+    bool tuning = false;
+    std::optional<std::string> status;  // the bare cause of the last failure
+};
+
+// What the handlers and timers need from playback. The program's form drives
+// the playback engine; tests put a fake in its place. When there is no audio
+// output, every playback step is skipped.
+class PlaybackControl {
+public:
+    virtual ~PlaybackControl() = default;
+
+    virtual bool has_audio() const = 0;
+    virtual void play(const std::string& url) = 0;
+    virtual void stop() = 0;
+    // The output gain, 0..100.
+    virtual void set_volume(int volume) = 0;
+    virtual PlaybackStatus status() = 0;
+};
+
+}  // namespace korvane

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/app_state.h"
+#include "core/data/station.h"
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace korvane {
+
+class ReceiverWindow;
+
+// How many ids the recently-played list keeps.
+inline constexpr std::size_t kMaxRecents = 40;
+
+// Rebuilds what the station list and the left panel show from the state: the
+// source of the view tab, narrowed by the search text and (on the
+// all-stations tab only) the genre and area chips, becomes state.view; the
+// selection is cleared; the window's four list models are replaced whole and
+// its count and summary texts set.
+void rebuild_station_list(ReceiverWindow& window, AppState& state);
+
+// The station record of a direct link: id "link:" + the trimmed URL, the
+// trimmed name (the URL when the name is blank), tag and state "直链".
+Raw station_from_link(const LinkRec& link);
+
+// A saved id as the recently-played list resolves it: "link:" ids among the
+// direct links, other ids in the catalog; the first match, or nothing.
+std::optional<Raw> resolve_station_id(const AppState& state, std::string_view id);
+
+// Puts the id at the front of the recently-played list, removing every equal
+// entry, and keeps the newest kMaxRecents.
+void push_recent(AppState& state, std::string_view id);
+
+}  // namespace korvane

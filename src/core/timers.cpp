@@ -1,0 +1,123 @@
+#include "core/timers.h"
+
+#include "core/handlers.h"
+#include "core/receiver_window.h"
+#include "core/weakly.h"
+#include "core/tuning.h"
+#include "core/shuffle.h"
+
+#include <QThread>
+#include <QTimer>
+
+namespace korvane {
+
+void poll_status(ReceiverWindow& window, PlaybackControl& playback, FailureCells& cells,
+                 const StateHandle& state)
+{
+    if (!playback.has_audio())
+        return;
+    const PlaybackStatus status = playback.status();
+    if (window.playing() != status.on_air)
+        window.setPlaying(status.on_air);
+    if (window.connecting() != status.tuning)
+        window.setConnecting(status.tuning);
+
+    if (!status.status) {
+        cells.failure_handled = false;
+        if (status.on_air)
+            cells.failure_count = 0;
+        const QString wanted = window.muted()   ? QStringLiteral("静音 MUTE")
+                               : status.tuning  ? QStringLiteral("调谐 TUNING")
+                               : status.on_air  ? QStringLiteral("接收 ON AIR")
+                                                : QStringLiteral("待机 STANDBY");
+        if (window.statusText() != wanted)
+            window.setStatusText(wanted);
+        return;
+    }
+    if (cells.failure_handled)
+        return;  // this failure was counted already; the status line stays
+    cells.failure_handled = true;
+    ++cells.failure_count;
+    // The state is read and given back before next-station takes it.
+    const bool skip = state.access()->skip;
+    if (cells.failure_count <= AUTO_SKIP_LIMIT && skip) {
+        Q_EMIT window.nextStation();
+    } else {
+        window.setStatusText(QStringLiteral("无信号 NO SIGNAL"));
+        window.setPlaying(false);
+    }
+}
+
+void tick_clock(ReceiverWindow& window, const SystemClock& now)
+{
+    show_clock(window, clock_text_at(now()));
+}
+
+void autoplay_on_launch(ReceiverWindow& window, PlaybackControl& playback, const StateHandle& state)
+{
+    if (!playback.has_audio())
+        return;
+    std::int32_t position = -1;
+    {
+        auto s = state.access();
+        if (s->view.empty() || !s->autoplay)
+            return;
+        if (s->resume && !s->recents.empty()) {
+            for (std::size_t i = 0; i < s->view.size(); ++i) {
+                if (s->view[i].id == s->recents.front()) {
+                    position = static_cast<std::int32_t>(i);
+                    break;
+                }
+            }
+        }
+        if (position < 0) {
+            position = s->shuffle
+                           ? static_cast<std::int32_t>(shuffle_pick(static_cast<std::uint32_t>(s->view.size()), -1))
+                           : 0;
+        }
+    }
+    select_and_play(window, state, playback, position, Remember::Yes);
+}
+
+namespace {
+
+std::unique_ptr<QTimer> repeating(std::chrono::milliseconds interval)
+{
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(interval);
+    timer->setSingleShot(false);
+    return timer;
+}
+
+}  // namespace
+
+std::unique_ptr<QTimer> start_status_poll(ReceiverWindow& window, std::shared_ptr<PlaybackControl> playback,
+                                          std::shared_ptr<FailureCells> cells, StateHandle state)
+{
+    auto timer = repeating(kStatusPollInterval);
+    QObject::connect(timer.get(), &QTimer::timeout, timer.get(),
+                     weakly(window, [playback, cells, state](ReceiverWindow& w) {
+                         poll_status(w, *playback, *cells, state);
+                     }));
+    timer->start();
+    return timer;
+}
+
+std::unique_ptr<QTimer> start_clock(ReceiverWindow& window, SystemClock now)
+{
+    auto timer = repeating(kClockInterval);
+    QObject::connect(timer.get(), &QTimer::timeout, timer.get(),
+                     weakly(window, [now](ReceiverWindow& w) { tick_clock(w, now); }));
+    timer->start();
+    return timer;
+}
+
+void start_autoplay_timer(ReceiverWindow& window, std::shared_ptr<PlaybackControl> playback, StateHandle state)
+{
+    QTimer::singleShot(kAutoplayDelay, &window,
+                       weakly(window, [playback, state](ReceiverWindow& w) {
+                           autoplay_on_launch(w, *playback, state);
+                       }));
+}
+
+}  // namespace korvane

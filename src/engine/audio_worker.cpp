@@ -1,0 +1,80 @@
+#include "engine/audio_worker.h"
+
+#include "engine/hls/hls_playback.h"
+#include "engine/decode/continuous_playback.h"
+#include "engine/shared_audio_state.h"
+#include "engine/decode/stream_hint.h"
+#include "base/log.h"
+
+#include <mutex>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+namespace korvane {
+
+PlaybackResult play_stream(const HttpClient& client, Playback& playback, const std::string& url)
+{
+    const bool playlist = url_names_playlist(url);
+    auto got = http_get(client, url);
+    if (!got)
+        return PlaybackResult::failed(got.error());
+    HttpResponse response = std::move(*got);
+
+    const std::string content_type = response_content_type(response.header("content-type"));
+    if (playlist || content_type.find("mpegurl") != std::string::npos)
+        return play_hls(client, playback, std::move(response), url);
+
+    return play_continuous(playback, std::move(response), content_type, url);
+}
+
+PlaybackResult HttpStreamPlayer::play(Playback& playback, const std::string& url)
+{
+    // The codec library's own diagnostics would go to standard error; the
+    // engine reports what matters through its own texts. Set here rather
+    // than when the engine starts, so that the library is loaded only once
+    // a station plays.
+    av_log_set_level(AV_LOG_QUIET);
+    return play_stream(client_, playback, url);
+}
+
+void run_audio_worker(AudioCommandChannel& commands, SharedAudioState& shared, StreamPlayer& player)
+{
+    while (auto command = commands.receive()) {
+        if (std::holds_alternative<ShutdownRequest>(*command))
+            return;
+        const auto* play = std::get_if<PlayRequest>(&*command);
+        if (play == nullptr)
+            continue;  // a stop: the playback it meant has already ended
+
+        Playback playback(shared, commands, play->generation);
+        const PlaybackResult result = player.play(playback, play->url);
+        if (shared.generation.load() != play->generation)
+            continue;  // superseded: the result belongs to no one
+        if (result.is_quiet()) {
+            log_line("播放结束");
+            shared.tuning.exchange(false);
+            shared.on_air.exchange(false);
+        } else {
+            log_line("播放失败: " + *result.error);
+            shared.tuning.exchange(false);
+            shared.on_air.exchange(false);
+            std::lock_guard lock(shared.status_lock);
+            shared.status = *result.error;
+        }
+    }
+}
+
+void audio_worker_main(std::shared_ptr<AudioCommandChannel> commands,
+                       std::shared_ptr<SharedAudioState> shared, HttpClientSettings settings)
+{
+    {
+        HttpStreamPlayer player(std::move(settings));
+        run_audio_worker(*commands, *shared, player);
+    }
+    // Later sends are dropped.
+    commands->close();
+}
+
+}  // namespace korvane

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/audio_command.h"
+#include "engine/net/http_client.h"
+#include "engine/net/http_settings.h"
+#include "engine/playback.h"
+
+#include <memory>
+#include <string>
+
+namespace korvane {
+
+struct SharedAudioState;
+
+// Name of the worker thread.
+inline constexpr const char* kAudioWorkerName = "korvane-audio";
+
+// What the worker runs for each PlayRequest. The real one fetches over HTTP
+// (HttpStreamPlayer); tests give fakes.
+class StreamPlayer {
+public:
+    virtual ~StreamPlayer() = default;
+    virtual PlaybackResult play(Playback& playback, const std::string& url) = 0;
+};
+
+// Fetches `url`; an HLS playlist (by URL or content type) goes to play_hls,
+// anything else is probed and decoded as a continuous stream until the
+// request is superseded, a command waits, the stream ends ("流已结束") or
+// fails. Never touches `status`.
+PlaybackResult play_stream(const HttpClient& client, Playback& playback, const std::string& url);
+
+// play_stream over one HTTP client built from `settings`.
+class HttpStreamPlayer final : public StreamPlayer {
+public:
+    explicit HttpStreamPlayer(HttpClientSettings settings) : client_(std::move(settings)) {}
+    PlaybackResult play(Playback& playback, const std::string& url) override;
+
+private:
+    HttpClient client_;
+};
+
+// The worker's loop: takes commands until ShutdownRequest or a closed
+// channel, plays each PlayRequest and reports its end ("播放结束") or failure
+// ("播放失败: " + text, and the text into `status`) only while its generation
+// is still current; otherwise the result is dropped.
+void run_audio_worker(AudioCommandChannel& commands, SharedAudioState& shared, StreamPlayer& player);
+
+// The body of the thread "korvane-audio": builds the HTTP client, runs the
+// loop, then lets go of the channel and the shared state.
+void audio_worker_main(std::shared_ptr<AudioCommandChannel> commands,
+                       std::shared_ptr<SharedAudioState> shared, HttpClientSettings settings);
+
+}  // namespace korvane

@@ -1,0 +1,22 @@
+#include "engine/decode/continuous_playback.h"
+
+#include "engine/decode/media_decoder.h"
+#include "engine/decode/media_source.h"
+#include "engine/decode/stream_hint.h"
+
+namespace korvane {
+
+PlaybackResult play_continuous(Playback& playback, HttpResponse response, const std::string& content_type,
+                               const std::string& url)
+{
+    const std::string hint = codec_hint(content_type, url);
+    HttpStreamSource source(std::move(response.body));
+    auto end = decode_media(source, hint, playback);
+    if (!end)
+        return PlaybackResult::failed(end.error());
+    if (*end == MediaEnd::EndOfInput)
+        return PlaybackResult::failed("流已结束");
+    return PlaybackResult::quiet();
+}
+
+}  // namespace korvane

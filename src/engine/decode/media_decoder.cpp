@@ -1,0 +1,330 @@
+#include "engine/decode/media_decoder.h"
+
+#include "base/log.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/avstring.h>
+#include <libavutil/error.h>
+#include <libavutil/mem.h>
+#include <libavutil/samplefmt.h>
+}
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+namespace korvane {
+namespace {
+
+// The containers a station may send; the demuxer names as the library spells
+// them ("mov" also covers MP4).
+constexpr const char* kFormatWhitelist = "mp3,aac,ogg,mov";
+// Bytes the probe may read; the four containers are recognised within a few
+// kilobytes, so a stream that is none of them fails in bounded time.
+constexpr unsigned kProbeBytes = 1024 * 1024;
+// Below this score the probe only guessed (from the extension, or a few stray
+// sync words in noise): the stream counts as unrecognised.
+constexpr int kMinProbeScore = AVPROBE_SCORE_EXTENSION / 2;
+
+// The demuxer may not open anything itself: no references to other files or
+// URLs are followed.
+int refuse_io_open(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
+{
+    return AVERROR(EPERM);
+}
+
+bool whitelisted(const AVInputFormat& format)
+{
+    return av_match_list(format.name, kFormatWhitelist, ',') > 0;
+}
+
+// The reader's default track: the first audio stream marked default, else
+// the first audio stream. (Rate and channels may still be unknown here: the
+// decoder learns them from the first packets.)
+int default_audio_stream(const AVFormatContext& format)
+{
+    int first = -1;
+    for (unsigned i = 0; i < format.nb_streams; ++i) {
+        const AVStream* stream = format.streams[i];
+        if (stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
+            continue;
+        if ((stream->disposition & AV_DISPOSITION_DEFAULT) != 0)
+            return static_cast<int>(i);
+        if (first < 0)
+            first = static_cast<int>(i);
+    }
+    return first;
+}
+
+template <typename T>
+float sample_as_float(T v);
+
+template <>
+float sample_as_float(std::uint8_t v)
+{
+    return (static_cast<float>(v) - 128.0F) / 128.0F;
+}
+template <>
+float sample_as_float(std::int16_t v)
+{
+    return static_cast<float>(v) / 32768.0F;
+}
+template <>
+float sample_as_float(std::int32_t v)
+{
+    return static_cast<float>(static_cast<double>(v) / 2147483648.0);
+}
+template <>
+float sample_as_float(std::int64_t v)
+{
+    return static_cast<float>(static_cast<double>(v) / 9223372036854775808.0);
+}
+template <>
+float sample_as_float(float v)
+{
+    return v;
+}
+template <>
+float sample_as_float(double v)
+{
+    return static_cast<float>(v);
+}
+
+template <typename T>
+void interleave_as(const AVFrame& frame, bool planar, std::size_t frames, std::size_t channels,
+                   float* out)
+{
+    if (planar) {
+        for (std::size_t c = 0; c < channels; ++c) {
+            const T* plane = reinterpret_cast<const T*>(frame.extended_data[c]);
+            for (std::size_t i = 0; i < frames; ++i)
+                out[i * channels + c] = sample_as_float<T>(plane[i]);
+        }
+        return;
+    }
+    const T* packed = reinterpret_cast<const T*>(frame.extended_data[0]);
+    for (std::size_t i = 0; i < frames * channels; ++i)
+        out[i] = sample_as_float<T>(packed[i]);
+}
+
+}  // namespace
+
+AvErrorKind classify_av_error(int code)
+{
+    if (code == AVERROR_EOF)
+        return AvErrorKind::EndOfFile;
+    if (code == AVERROR_INVALIDDATA)
+        return AvErrorKind::InvalidData;
+    if (code == AVERROR_INPUT_CHANGED)
+        return AvErrorKind::ResetRequired;
+    // Some decoders (AAC among them) hand on the private codes of their
+    // header parsers for a damaged frame: neither errno values nor library
+    // errors, and the library cannot describe them. They mean malformed data.
+    std::array<char, AV_ERROR_MAX_STRING_SIZE> buf{};
+    if (av_strerror(code, buf.data(), buf.size()) < 0)
+        return AvErrorKind::InvalidData;
+    return AvErrorKind::Other;
+}
+
+std::string av_error_text(int code)
+{
+    std::array<char, AV_ERROR_MAX_STRING_SIZE> buf{};
+    if (av_strerror(code, buf.data(), buf.size()) < 0)
+        return "error " + std::to_string(code);
+    return buf.data();
+}
+
+void FormatContextCloser::operator()(AVFormatContext* c) const
+{
+    avformat_close_input(&c);
+}
+void CodecContextFreer::operator()(AVCodecContext* c) const
+{
+    avcodec_free_context(&c);
+}
+void FrameFreer::operator()(AVFrame* f) const
+{
+    av_frame_free(&f);
+}
+void PacketFreer::operator()(AVPacket* p) const
+{
+    av_packet_free(&p);
+}
+
+Result<CodecContextPtr> open_decoder(const AVCodecParameters& parameters)
+{
+    const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);
+    if (codec == nullptr)
+        return Failure{av_error_text(AVERROR_DECODER_NOT_FOUND)};
+    CodecContextPtr context(avcodec_alloc_context3(codec));
+    if (!context)
+        return Failure{av_error_text(AVERROR(ENOMEM))};
+    int r = avcodec_parameters_to_context(context.get(), &parameters);
+    if (r < 0)
+        return Failure{av_error_text(r)};
+    r = avcodec_open2(context.get(), codec, nullptr);
+    if (r < 0)
+        return Failure{av_error_text(r)};
+    return context;
+}
+
+std::size_t interleave_frame(const AVFrame& frame, std::vector<float>& out)
+{
+    const int channel_count = frame.ch_layout.nb_channels;
+    if (channel_count <= 0 || frame.nb_samples <= 0 || frame.extended_data == nullptr)
+        return 0;
+    const auto channels = static_cast<std::size_t>(channel_count);
+    const auto frames = static_cast<std::size_t>(frame.nb_samples);
+    const auto format = static_cast<AVSampleFormat>(frame.format);
+    const bool planar = av_sample_fmt_is_planar(format) != 0;
+    out.resize(frames * channels);
+    float* dst = out.data();
+    switch (av_get_packed_sample_fmt(format)) {
+    case AV_SAMPLE_FMT_U8:
+        interleave_as<std::uint8_t>(frame, planar, frames, channels, dst);
+        break;
+    case AV_SAMPLE_FMT_S16:
+        interleave_as<std::int16_t>(frame, planar, frames, channels, dst);
+        break;
+    case AV_SAMPLE_FMT_S32:
+        interleave_as<std::int32_t>(frame, planar, frames, channels, dst);
+        break;
+    case AV_SAMPLE_FMT_S64:
+        interleave_as<std::int64_t>(frame, planar, frames, channels, dst);
+        break;
+    case AV_SAMPLE_FMT_FLT:
+        interleave_as<float>(frame, planar, frames, channels, dst);
+        break;
+    case AV_SAMPLE_FMT_DBL:
+        interleave_as<double>(frame, planar, frames, channels, dst);
+        break;
+    default:
+        out.clear();
+        return 0;
+    }
+    return channels;
+}
+
+std::string sound_started_text(std::string_view hint, unsigned channels, unsigned rate)
+{
+    std::string text = "开始出声 ";
+    text += hint;
+    text += ' ';
+    text += std::to_string(channels);
+    text += "ch ";
+    text += std::to_string(rate);
+    text += "Hz";
+    return text;
+}
+
+Result<MediaInput> open_media(MediaSource& source, std::string_view hint)
+{
+    const std::string prefix = "无法识别的流：";
+    const std::string name = "stream." + std::string(hint);
+
+    const AVInputFormat* format = nullptr;
+    const int score = av_probe_input_buffer2(source.io(), &format, name.c_str(), nullptr, 0, kProbeBytes);
+    if (score < 0)
+        return Failure{prefix + source.read_error().value_or(av_error_text(score))};
+    if (format == nullptr || score < kMinProbeScore)
+        return Failure{prefix + av_error_text(AVERROR_INVALIDDATA)};
+    if (!whitelisted(*format))
+        return Failure{prefix + "unsupported container " + format->name};
+
+    AVFormatContext* raw = avformat_alloc_context();
+    if (raw == nullptr)
+        return Failure{prefix + av_error_text(AVERROR(ENOMEM))};
+    raw->pb = source.io();
+    raw->flags |= AVFMT_FLAG_CUSTOM_IO;
+    raw->io_open = refuse_io_open;
+    raw->format_whitelist = av_strdup(kFormatWhitelist);
+    raw->probesize = kProbeBytes;
+    // On failure the context is freed; the custom I/O is left alone.
+    const int opened = avformat_open_input(&raw, name.c_str(), format, nullptr);
+    if (opened < 0)
+        return Failure{prefix + source.read_error().value_or(av_error_text(opened))};
+    MediaInput input;
+    input.format.reset(raw);
+
+    input.stream_index = default_audio_stream(*raw);
+    if (input.stream_index < 0)
+        return Failure{"流里没有音频轨道"};
+    const AVStream* stream = raw->streams[input.stream_index];
+
+    auto decoder = open_decoder(*stream->codecpar);
+    if (!decoder)
+        return Failure{"解码器初始化失败：" + decoder.error()};
+    input.decoder = std::move(*decoder);
+    input.decoder->pkt_timebase = stream->time_base;
+    return input;
+}
+
+Result<MediaEnd> decode_media(MediaSource& source, std::string_view hint, FrameSink& sink)
+{
+    auto opened = open_media(source, hint);
+    if (!opened)
+        return Failure{opened.error()};
+    MediaInput& input = *opened;
+    PacketPtr packet(av_packet_alloc());
+    FramePtr frame(av_frame_alloc());
+    if (!packet || !frame)
+        return Failure{"解码失败：" + av_error_text(AVERROR(ENOMEM))};
+
+    bool sound_logged = false;
+    while (sink.keep_going()) {
+        const int read = av_read_frame(input.format.get(), packet.get());
+        if (read < 0) {
+            if (source.read_error())
+                return Failure{"读取失败：" + *source.read_error()};
+            switch (classify_av_error(read)) {
+            case AvErrorKind::EndOfFile:
+                return MediaEnd::EndOfInput;
+            case AvErrorKind::ResetRequired:
+                return Failure{"流已重置"};
+            default:
+                return Failure{"读取失败：" + av_error_text(read)};
+            }
+        }
+        if (packet->stream_index != input.stream_index) {
+            av_packet_unref(packet.get());
+            continue;
+        }
+        const int sent = avcodec_send_packet(input.decoder.get(), packet.get());
+        av_packet_unref(packet.get());
+        if (sent < 0 && sent != AVERROR(EAGAIN)) {
+            switch (classify_av_error(sent)) {
+            case AvErrorKind::InvalidData:
+                continue;
+            case AvErrorKind::EndOfFile:
+                return MediaEnd::EndOfInput;
+            default:
+                return Failure{"解码失败：" + av_error_text(sent)};
+            }
+        }
+        while (true) {
+            const int got = avcodec_receive_frame(input.decoder.get(), frame.get());
+            if (got == AVERROR(EAGAIN))
+                break;
+            if (got < 0) {
+                const AvErrorKind kind = classify_av_error(got);
+                if (kind == AvErrorKind::InvalidData)
+                    break;
+                if (kind == AvErrorKind::EndOfFile)
+                    return MediaEnd::EndOfInput;
+                return Failure{"解码失败：" + av_error_text(got)};
+            }
+            sink.take_frame(*frame);
+            if (!sound_logged) {
+                log_line(sound_started_text(hint, static_cast<unsigned>(frame->ch_layout.nb_channels),
+                                            static_cast<unsigned>(frame->sample_rate)));
+                sound_logged = true;
+            }
+            av_frame_unref(frame.get());
+        }
+    }
+    return MediaEnd::Stopped;
+}
+
+}  // namespace korvane

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "engine/decode/frame_sink.h"
+#include "engine/decode/media_source.h"
+#include "base/result.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct AVCodecContext;
+struct AVCodecParameters;
+struct AVFormatContext;
+struct AVFrame;
+struct AVPacket;
+
+namespace korvane {
+
+// The error kinds the decode loops tell apart.
+enum class AvErrorKind {
+    EndOfFile,      // the input has ended
+    InvalidData,    // malformed data: the packet is dropped
+    ResetRequired,  // the stream changed under the reader
+    Other,
+};
+AvErrorKind classify_av_error(int code);
+// The codec library's description of an error code.
+std::string av_error_text(int code);
+
+struct FormatContextCloser {
+    void operator()(AVFormatContext* c) const;
+};
+struct CodecContextFreer {
+    void operator()(AVCodecContext* c) const;
+};
+struct FrameFreer {
+    void operator()(AVFrame* f) const;
+};
+struct PacketFreer {
+    void operator()(AVPacket* p) const;
+};
+using FormatContextPtr = std::unique_ptr<AVFormatContext, FormatContextCloser>;
+using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFreer>;
+using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
+
+// A decoder for codec parameters, the library's checks at their defaults.
+// The failure text is the library's description alone.
+Result<CodecContextPtr> open_decoder(const AVCodecParameters& parameters);
+
+// Copies one decoded frame, planar or packed, of any sample format, into
+// `out` as interleaved 32-bit floats (out is resized to frames × channels,
+// keeping its capacity). Returns the channel count, 0 for a frame it cannot
+// read.
+std::size_t interleave_frame(const AVFrame& frame, std::vector<float>& out);
+
+// "开始出声 " + hint + " " + channels + "ch " + rate + "Hz".
+std::string sound_started_text(std::string_view hint, unsigned channels, unsigned rate);
+
+// A probed input: the reader on a media source and the decoder of its
+// default audio track. Must not outlive the source.
+struct MediaInput {
+    FormatContextPtr format;
+    int stream_index = -1;
+    CodecContextPtr decoder;
+};
+
+// Probes `source` with `hint` as the file extension among the containers the
+// player takes (MP3, ADTS AAC, Ogg, MP4); the reader opens nothing by itself.
+// Failure texts: "无法识别的流：" + description, "流里没有音频轨道",
+// "解码器初始化失败：" + description.
+Result<MediaInput> open_media(MediaSource& source, std::string_view hint);
+
+// How a decode loop ended without an error.
+enum class MediaEnd {
+    Stopped,     // the sink said to stop
+    EndOfInput,  // the input ended (end of file while reading or decoding)
+};
+
+// Probes `source` (as open_media), then reads and decodes its default audio
+// track, handing every decoded buffer to `sink` and logging the sound-started
+// line after the first. Malformed packets are dropped. Failure texts: those of
+// open_media, "流已重置", "读取失败：" + description, "解码失败：" +
+// description.
+Result<MediaEnd> decode_media(MediaSource& source, std::string_view hint, FrameSink& sink);
+
+}  // namespace korvane

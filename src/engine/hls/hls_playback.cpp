@@ -1,0 +1,227 @@
+#include "engine/hls/hls_playback.h"
+
+#include <chrono>
+#include <deque>
+#include <string>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/hls/adts_decode.h"
+#include "engine/net/download_body.h"
+#include "engine/hls/hls_playlist.h"
+#include "engine/hls/hls_segment.h"
+#include "engine/decode/media_decoder.h"
+#include "engine/decode/media_source.h"
+#include "engine/hls/ts_demux.h"
+#include "base/log.h"
+
+namespace korvane {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// Segment URLs remembered after they were taken, so that a reload does not
+// queue them again.
+constexpr std::size_t kRecentSegments = 24;
+
+// How one segment turned out.
+struct SegmentOutcome {
+    enum class Kind { skipped, decoded, ends_playback } kind;
+    SegmentResult decoded;   // for decoded
+    PlaybackResult ending;   // for ends_playback
+};
+
+SegmentOutcome skipped() { return {SegmentOutcome::Kind::skipped, {}, {}}; }
+SegmentOutcome decoded(SegmentResult r) { return {SegmentOutcome::Kind::decoded, std::move(r), {}}; }
+SegmentOutcome ends(std::string text) { return {SegmentOutcome::Kind::ends_playback, {}, PlaybackResult::failed(std::move(text))}; }
+
+SegmentResult decode_in_memory(std::span<const std::uint8_t> data, std::string_view hint, Playback& playback)
+{
+    MemorySource source(data);
+    auto end = decode_media(source, hint, playback);
+    if (!end)
+        return SegmentResult::failure(end.error());
+    return SegmentResult::success();
+}
+
+class HlsPlayback {
+public:
+    HlsPlayback(const HttpClient& client, Playback& playback) : client_(client), playback_(playback) {}
+
+    PlaybackResult run(HttpResponse first, const std::string& url);
+
+private:
+    SegmentOutcome play_segment(const std::string& url);
+    void reload();
+
+    const HttpClient& client_;
+    Playback& playback_;
+    PlaylistInfo playlist_;
+    std::string reload_url_;
+    std::optional<std::vector<std::uint8_t>> init_segment_;
+    std::deque<std::string> pending_;
+    std::deque<std::string> recent_;
+    Clock::time_point last_activity_;
+    int failures_ = 0;
+};
+
+PlaybackResult HlsPlayback::run(HttpResponse first, const std::string& url)
+{
+    auto text = read_body_text(*first.body);
+    if (!text)
+        return PlaybackResult::failed(text.error());
+    first.body.reset();
+    playlist_ = parse_playlist(*text, url);
+    reload_url_ = url;
+
+    if (playlist_.variant_url) {
+        const std::string variant = *playlist_.variant_url;
+        auto response = http_get(client_, variant);
+        if (!response)
+            return PlaybackResult::failed(response.error());
+        auto variant_text = read_body_text(*response->body);
+        if (!variant_text)
+            return PlaybackResult::failed(variant_text.error());
+        playlist_ = parse_playlist(*variant_text, variant);
+        reload_url_ = variant;
+    }
+
+    if (playlist_.segments.empty())
+        return PlaybackResult::failed("播放列表为空");
+    log_line("HLS " + std::to_string(playlist_.segments.size()) + " 段 目标时长 "
+             + shortest_float_text(playlist_.target_duration));
+
+    pending_.assign(std::make_move_iterator(playlist_.segments.begin()),
+                    std::make_move_iterator(playlist_.segments.end()));
+    playlist_.segments.clear();
+    last_activity_ = Clock::now();
+
+    if (playlist_.map_url) {
+        if (auto response = http_get(client_, *playlist_.map_url)) {
+            auto body = download_body(*response->body);
+            init_segment_ = body ? std::move(*body) : std::vector<std::uint8_t>();
+        }
+    }
+
+    if (!playback_.is_current())
+        return PlaybackResult::quiet();
+    for (;;) {
+        if (!playback_.no_command_pending())
+            return PlaybackResult::quiet();
+        if (!pending_.empty()) {
+            const std::string segment = std::move(pending_.front());
+            pending_.pop_front();
+            SegmentOutcome outcome = play_segment(segment);
+            if (outcome.kind == SegmentOutcome::Kind::ends_playback)
+                return outcome.ending;
+            if (outcome.kind == SegmentOutcome::Kind::decoded) {
+                if (!outcome.decoded.ok()) {
+                    if (failures_ >= 2)
+                        return PlaybackResult::failed(*outcome.decoded.error);
+                    ++failures_;
+                } else {
+                    failures_ = 0;
+                }
+                playback_.mark_on_air();
+                last_activity_ = Clock::now();
+            }
+        } else if (playlist_.endlist) {
+            return PlaybackResult::failed("直播已结束");
+        } else if (Clock::now() - last_activity_ <= 1s) {
+            std::this_thread::sleep_for(250ms);
+        } else {
+            reload();
+        }
+        if (!playback_.is_current())
+            return PlaybackResult::quiet();
+    }
+}
+
+void HlsPlayback::reload()
+{
+    last_activity_ = Clock::now();
+    auto response = http_get(client_, reload_url_);
+    if (!response) {
+        std::this_thread::sleep_for(800ms);
+        return;
+    }
+    auto text = read_body_text(*response->body);
+    const PlaylistInfo fresh = parse_playlist(text ? std::string_view(*text) : std::string_view(), reload_url_);
+    std::unordered_set<std::string_view> known;
+    for (const auto& u : recent_)
+        known.insert(u);
+    for (const auto& u : pending_)
+        known.insert(u);
+    bool appended = false;
+    for (const auto& u : fresh.segments) {
+        if (known.insert(u).second) {
+            pending_.push_back(u);
+            appended = true;
+        }
+    }
+    if (!appended)
+        std::this_thread::sleep_for(600ms);
+}
+
+SegmentOutcome HlsPlayback::play_segment(const std::string& url)
+{
+    recent_.push_back(url);
+    while (recent_.size() > kRecentSegments)
+        recent_.pop_front();
+
+    auto response = http_get(client_, url);
+    if (!response)
+        return ends(response.error());
+    auto body = download_body(*response->body);
+    if (!body)
+        return ends(body.error());
+    response->body.reset();
+    const std::vector<std::uint8_t>& bytes = *body;
+
+    const SegmentKind kind = recognise_segment(bytes);
+    switch (kind) {
+    case SegmentKind::skip: return skipped();
+    case SegmentKind::transport_stream: {
+        const TsAudio audio = demux_ts_audio(bytes);
+        if (audio.bytes.size() <= kMinTsAudio)
+            return skipped();
+        return decoded(decode_ts_audio(audio, playback_));
+    }
+    case SegmentKind::mp4: {
+        if (!init_segment_) {
+            if (bytes.size() < kMinSegmentData)
+                return skipped();
+            return decoded(decode_in_memory(bytes, "mp4", playback_));
+        }
+        std::vector<std::uint8_t> data;
+        data.reserve(init_segment_->size() + bytes.size());
+        data.insert(data.end(), init_segment_->begin(), init_segment_->end());
+        data.insert(data.end(), bytes.begin(), bytes.end());
+        if (data.size() < kMinSegmentData)
+            return skipped();
+        return decoded(decode_in_memory(data, "mp4", playback_));
+    }
+    case SegmentKind::adts:
+        if (bytes.size() < kMinSegmentData)
+            return skipped();
+        return decoded(decode_adts(bytes, playback_));
+    case SegmentKind::mp3_id3:
+    case SegmentKind::mp3:
+        if (bytes.size() < kMinSegmentData)
+            return skipped();
+        return decoded(decode_in_memory(bytes, "mp3", playback_));
+    }
+    return skipped();
+}
+
+}  // namespace
+
+PlaybackResult play_hls(const HttpClient& client, Playback& playback, HttpResponse first, const std::string& url)
+{
+    HlsPlayback hls(client, playback);
+    return hls.run(std::move(first), url);
+}
+
+}  // namespace korvane

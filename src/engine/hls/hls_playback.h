@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/net/http_client.h"
+#include "engine/playback.h"
+
+#include <string>
+
+namespace korvane {
+
+// Plays an HLS playlist. `first` is the response whose body is the playlist
+// and `url` the requested URL (the base of the playlist's URIs, not the URL
+// of any redirect). Returns like play_stream: quiet, or the error text.
+PlaybackResult play_hls(const HttpClient& client, Playback& playback, HttpResponse first,
+                        const std::string& url);
+
+}  // namespace korvane

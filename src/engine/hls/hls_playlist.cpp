@@ -1,0 +1,212 @@
+#include "engine/hls/hls_playlist.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace korvane {
+namespace {
+
+// Byte length of the white-space character that starts `s`, or 0. Covers the
+// ASCII blanks and the Unicode white space a UTF-8 playlist can carry
+// (no-break space, the en/em spaces, the ideographic space and so on).
+std::size_t leading_space(std::string_view s)
+{
+    if (s.empty())
+        return 0;
+    const auto b0 = static_cast<unsigned char>(s[0]);
+    if (b0 == ' ' || (b0 >= 0x09 && b0 <= 0x0D))
+        return 1;
+    if (s.size() >= 2 && b0 == 0xC2) {
+        const auto b1 = static_cast<unsigned char>(s[1]);
+        return (b1 == 0x85 || b1 == 0xA0) ? 2 : 0;
+    }
+    if (s.size() >= 3 && (b0 == 0xE1 || b0 == 0xE2 || b0 == 0xE3)) {
+        const auto b1 = static_cast<unsigned char>(s[1]);
+        const auto b2 = static_cast<unsigned char>(s[2]);
+        const bool space = (b0 == 0xE1 && b1 == 0x9A && b2 == 0x80)                  // U+1680
+                           || (b0 == 0xE2 && b1 == 0x80 && b2 >= 0x80 && b2 <= 0x8A)  // U+2000..200A
+                           || (b0 == 0xE2 && b1 == 0x80 && (b2 == 0xA8 || b2 == 0xA9 || b2 == 0xAF))
+                           || (b0 == 0xE2 && b1 == 0x81 && b2 == 0x9F)                // U+205F
+                           || (b0 == 0xE3 && b1 == 0x80 && b2 == 0x80);               // U+3000
+        return space ? 3 : 0;
+    }
+    return 0;
+}
+
+// Byte length of the white-space character that ends `s`, or 0.
+std::size_t trailing_space(std::string_view s)
+{
+    for (std::size_t len = 1; len <= 3 && len <= s.size(); ++len) {
+        const std::string_view tail = s.substr(s.size() - len);
+        if (leading_space(tail) == len)
+            return len;
+    }
+    return 0;
+}
+
+std::string_view trim(std::string_view s)
+{
+    while (std::size_t n = leading_space(s))
+        s.remove_prefix(n);
+    while (std::size_t n = trailing_space(s))
+        s.remove_suffix(n);
+    return s;
+}
+
+bool starts_with(std::string_view s, std::string_view prefix)
+{
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+// A decimal number as a float: optional sign, digits with an optional point
+// and exponent, or "inf"/"infinity". Values beyond the float's range become
+// infinity or zero. Not-a-number and anything else give nothing.
+std::optional<float> parse_float(std::string_view text)
+{
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && (text.front() == '+' || text.front() == '-'))
+            return std::nullopt;
+    }
+    if (text.empty())
+        return std::nullopt;
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    float value = 0;
+    auto [ptr, ec] = std::from_chars(first, last, value);
+    if (ptr != last)
+        return std::nullopt;
+    if (ec == std::errc::result_out_of_range) {
+        double wide = 0;
+        auto [wptr, wec] = std::from_chars(first, last, wide);
+        if (wec == std::errc()) {
+            value = static_cast<float>(wide);
+        } else {
+            const bool negative = text.front() == '-';
+            const std::size_t e = text.find_first_of("eE");
+            const bool tiny = e != std::string_view::npos && e + 1 < text.size() && text[e + 1] == '-';
+            value = tiny ? 0.0f : std::numeric_limits<float>::infinity();
+            if (negative)
+                value = -value;
+        }
+    } else if (ec != std::errc()) {
+        return std::nullopt;
+    }
+    if (std::isnan(value))
+        return std::nullopt;
+    return value;
+}
+
+// The URI of an #EXT-X-MAP: line: the text after the first URI=" up to the
+// next double quote (or the line's end).
+std::optional<std::string_view> map_uri(std::string_view line)
+{
+    constexpr std::string_view key = "URI=\"";
+    const std::size_t at = line.find(key);
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    std::string_view rest = line.substr(at + key.size());
+    const std::size_t next = rest.find(key);
+    if (next != std::string_view::npos)
+        rest = rest.substr(0, next);
+    const std::size_t quote = rest.find('"');
+    if (quote != std::string_view::npos)
+        rest = rest.substr(0, quote);
+    return rest;
+}
+
+}  // namespace
+
+std::string resolve_url(std::string_view base, std::string_view reference)
+{
+    if (starts_with(reference, "http://") || starts_with(reference, "https://"))
+        return std::string(reference);
+    if (starts_with(reference, "//"))
+        return "https:" + std::string(reference);
+
+    const std::size_t scheme_end = base.find("://");
+    const std::size_t authority = scheme_end == std::string_view::npos ? 0 : scheme_end + 3;
+
+    std::string out;
+    if (starts_with(reference, "/")) {
+        const std::size_t slash = base.find('/', authority);
+        out.append(slash == std::string_view::npos ? base : base.substr(0, slash));
+        out.append(reference);
+        return out;
+    }
+    const std::size_t last = base.rfind('/');
+    if (last != std::string_view::npos && last >= authority) {
+        out.append(base.substr(0, last + 1));
+    } else {
+        out.append(base);
+        out.push_back('/');
+    }
+    out.append(reference);
+    return out;
+}
+
+PlaylistInfo parse_playlist(std::string_view text, std::string_view base_url)
+{
+    PlaylistInfo info;
+    bool variant_pending = false;
+    std::size_t segment_bytes = 0;
+    // Only the last variant and map count; they are resolved once at the end
+    // so that thousands of repeated tags cost no more than one.
+    std::optional<std::string_view> variant_ref;
+    std::optional<std::string_view> map_ref;
+
+    while (!text.empty()) {
+        const std::size_t nl = text.find('\n');
+        std::string_view raw = text.substr(0, nl);
+        text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+        if (raw.size() > kPlaylistLineLimit)
+            continue;
+        const std::string_view line = trim(raw);
+        if (line.empty())
+            continue;
+
+        if (starts_with(line, "#EXT-X-MAP:")) {
+            if (auto uri = map_uri(line))
+                map_ref = *uri;
+        } else if (starts_with(line, "#EXT-X-TARGETDURATION:")) {
+            constexpr std::size_t prefix = std::string_view("#EXT-X-TARGETDURATION:").size();
+            if (auto value = parse_float(trim(line.substr(prefix))))
+                info.target_duration = std::clamp(*value, 1.0f, 15.0f);
+        } else if (starts_with(line, "#EXT-X-ENDLIST")) {
+            info.endlist = true;
+        } else if (starts_with(line, "#EXT-X-STREAM-INF")) {
+            variant_pending = true;
+        } else if (starts_with(line, "#")) {
+            // every other tag and comment
+        } else {
+            if (variant_pending) {
+                variant_ref = line;
+            } else if (segment_bytes <= kPlaylistSegmentBytesLimit) {
+                std::string uri = resolve_url(base_url, line);
+                segment_bytes += uri.size();
+                if (segment_bytes <= kPlaylistSegmentBytesLimit)
+                    info.segments.push_back(std::move(uri));
+            }
+            variant_pending = false;
+        }
+    }
+    if (variant_ref)
+        info.variant_url = resolve_url(base_url, *variant_ref);
+    if (map_ref)
+        info.map_url = resolve_url(base_url, *map_ref);
+    return info;
+}
+
+std::string shortest_float_text(float value)
+{
+    std::array<char, 64> buf{};
+    auto [ptr, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed);
+    if (ec != std::errc())
+        return "0";
+    return std::string(buf.data(), ptr);
+}
+
+}  // namespace korvane

@@ -1,0 +1,310 @@
+#include "engine/net/http_client.h"
+
+#include "base/ascii.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+
+namespace korvane {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Beyond this many unread body bytes the transfer pauses until the reader
+// catches up, so a fast or hostile server (or a gzip bomb) cannot grow the
+// buffer without bound.
+constexpr std::size_t kPauseThreshold = 256 * 1024;
+// Longest single wait for socket activity; the idle limit is re-checked after.
+constexpr auto kLongestPoll = std::chrono::milliseconds(200);
+
+void init_curl_once()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::string_view trim_blanks(std::string_view s)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::string timeout_text(std::chrono::milliseconds limit)
+{
+    return "Operation timed out: no data received for " + std::to_string(limit.count()) + " ms";
+}
+
+}  // namespace
+
+struct HttpClient::Caches {
+    CURLSH* share = nullptr;
+};
+
+HttpClient::HttpClient(HttpClientSettings settings)
+    : settings_(std::move(settings)), caches_(std::make_unique<Caches>())
+{
+    init_curl_once();
+    caches_->share = curl_share_init();
+    if (caches_->share != nullptr) {
+        curl_share_setopt(caches_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        curl_share_setopt(caches_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        curl_share_setopt(caches_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+    }
+}
+
+HttpClient::~HttpClient()
+{
+    if (caches_->share != nullptr)
+        curl_share_cleanup(caches_->share);
+}
+
+// One GET on its own multi handle, driven only from pump(). Worker thread only.
+struct HttpBody::Transfer {
+    explicit Transfer(const HttpClientSettings& s) : settings(s) {}
+    ~Transfer()
+    {
+        if (multi != nullptr && easy != nullptr)
+            curl_multi_remove_handle(multi, easy);
+        if (easy != nullptr)
+            curl_easy_cleanup(easy);
+        if (multi != nullptr)
+            curl_multi_cleanup(multi);
+    }
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+
+    const HttpClientSettings& settings;
+    CURLM* multi = nullptr;
+    CURL* easy = nullptr;
+    char error_buffer[CURL_ERROR_SIZE] = {};
+
+    // The header block being received; a new status line (a redirect's
+    // response, an interim 1xx) starts it afresh.
+    std::vector<std::pair<std::string, std::string>> headers;
+    bool location_seen = false;
+    bool headers_final = false;  // the final response's header is complete
+
+    std::vector<std::uint8_t> buffer;  // body bytes not yet read
+    std::size_t read_pos = 0;
+    bool paused = false;      // the write callback paused the transfer
+    bool connected = false;   // connected (and TLS done); the request goes out
+    std::uint64_t bytes_seen = 0;
+    bool done = false;
+    CURLcode result = CURLE_OK;
+
+    std::size_t buffered() const { return buffer.size() - read_pos; }
+
+    std::string error_text() const
+    {
+        std::string_view text = trim_blanks(error_buffer);
+        if (!text.empty())
+            return std::string(text);
+        return curl_easy_strerror(result);
+    }
+
+    void collect_done()
+    {
+        int queued = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+            if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) {
+                done = true;
+                result = msg->data.result;
+            }
+        }
+    }
+
+    // Drives the transfer until ready() holds or it has ended (true), or until
+    // no byte has arrived for `idle` once connected (false).
+    template <typename Ready>
+    bool pump(Ready ready, std::chrono::milliseconds idle)
+    {
+        auto last = Clock::now();
+        std::uint64_t seen = bytes_seen;
+        bool was_connected = connected;
+        while (true) {
+            int running = 0;
+            const CURLMcode mc = curl_multi_perform(multi, &running);
+            if (mc != CURLM_OK) {
+                done = true;
+                result = CURLE_RECV_ERROR;
+                std::snprintf(error_buffer, sizeof error_buffer, "%s", curl_multi_strerror(mc));
+            }
+            collect_done();
+            if (ready() || done)
+                return true;
+            const auto now = Clock::now();
+            if (bytes_seen != seen || connected != was_connected) {
+                seen = bytes_seen;
+                was_connected = connected;
+                last = now;
+            }
+            auto wait = kLongestPoll;
+            if (connected) {
+                const auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(now - last);
+                if (quiet >= idle)
+                    return false;
+                wait = std::min(wait, idle - quiet);
+            }
+            curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::max<long long>(wait.count(), 1)),
+                            nullptr);
+        }
+    }
+
+    static size_t on_header(char* data, size_t size, size_t count, void* user)
+    {
+        auto& t = *static_cast<Transfer*>(user);
+        const size_t len = size * count;
+        t.bytes_seen += len;
+        const std::string_view line(data, len);
+        if (line.starts_with("HTTP/")) {
+            t.headers.clear();
+            t.location_seen = false;
+            return len;
+        }
+        const std::string_view content = trim_blanks(line);
+        if (content.empty()) {
+            long code = 0;
+            curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
+            // A 3xx with a Location is followed by the client (or fails it);
+            // 1xx answers are interim.
+            const bool redirect = code >= 300 && code < 400 && t.location_seen;
+            if (code >= 200 && !redirect)
+                t.headers_final = true;
+            return len;
+        }
+        const auto colon = content.find(':');
+        if (colon == std::string_view::npos || line.front() == ' ' || line.front() == '\t')
+            return len;
+        std::string name(trim_blanks(content.substr(0, colon)));
+        name = ascii_lower(name);
+        if (name == "location")
+            t.location_seen = true;
+        t.headers.emplace_back(std::move(name), std::string(trim_blanks(content.substr(colon + 1))));
+        return len;
+    }
+
+    static size_t on_body(char* data, size_t size, size_t count, void* user)
+    {
+        auto& t = *static_cast<Transfer*>(user);
+        const size_t len = size * count;
+        t.headers_final = true;
+        if (t.buffered() >= kPauseThreshold) {
+            t.paused = true;
+            return CURL_WRITEFUNC_PAUSE;
+        }
+        if (t.read_pos == t.buffer.size()) {
+            t.buffer.clear();
+            t.read_pos = 0;
+        }
+        t.buffer.insert(t.buffer.end(), data, data + len);
+        t.bytes_seen += len;
+        return len;
+    }
+
+    static int on_connected(void* user, char*, char*, int, int)
+    {
+        static_cast<Transfer*>(user)->connected = true;
+        return CURL_PREREQFUNC_OK;
+    }
+};
+
+HttpBody::HttpBody(std::unique_ptr<Transfer> transfer) : transfer_(std::move(transfer)) {}
+
+HttpBody::~HttpBody() = default;
+
+Result<std::size_t> HttpBody::read(std::span<std::uint8_t> into)
+{
+    if (into.empty())
+        return std::size_t{0};
+    Transfer& t = *transfer_;
+    if (t.buffered() == 0 && !t.done) {
+        if (t.paused) {
+            t.paused = false;
+            curl_easy_pause(t.easy, CURLPAUSE_CONT);  // may hand over held data at once
+        }
+        if (t.buffered() == 0 && !t.pump([&t] { return t.buffered() > 0; }, t.settings.read_timeout))
+            return Failure{timeout_text(t.settings.read_timeout)};
+    }
+    if (t.buffered() > 0) {
+        const std::size_t n = std::min(into.size(), t.buffered());
+        std::memcpy(into.data(), t.buffer.data() + t.read_pos, n);
+        t.read_pos += n;
+        return n;
+    }
+    if (t.result != CURLE_OK)
+        return Failure{t.error_text()};
+    return std::size_t{0};
+}
+
+std::optional<std::string> HttpResponse::header(std::string_view name) const
+{
+    for (const auto& [key, value] : headers) {
+        if (equals_ignoring_ascii_case(key, name))
+            return value;
+    }
+    return std::nullopt;
+}
+
+Result<HttpResponse> http_get(const HttpClient& client, const std::string& url)
+{
+    const HttpClientSettings& s = client.settings();
+    auto t = std::make_unique<HttpBody::Transfer>(s);
+    t->easy = curl_easy_init();
+    t->multi = curl_multi_init();
+    if (t->easy == nullptr || t->multi == nullptr)
+        return Failure{std::string("网络错误：") + curl_easy_strerror(CURLE_FAILED_INIT)};
+
+    CURL* e = t->easy;
+    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error_buffer);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, s.max_redirects);
+    curl_easy_setopt(e, CURLOPT_USERAGENT, s.user_agent.c_str());
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(s.connect_timeout.count()));
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip");
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &HttpBody::Transfer::on_header);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpBody::Transfer::on_body);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &HttpBody::Transfer::on_connected);
+    curl_easy_setopt(e, CURLOPT_PREREQDATA, t.get());
+    if (client.caches().share != nullptr)
+        curl_easy_setopt(e, CURLOPT_SHARE, client.caches().share);
+
+    if (curl_multi_add_handle(t->multi, e) != CURLM_OK)
+        return Failure{std::string("网络错误：") + curl_easy_strerror(CURLE_FAILED_INIT)};
+
+    HttpBody::Transfer& tr = *t;
+    if (!tr.pump([&tr] { return tr.headers_final; }, s.read_timeout))
+        return Failure{"网络错误：" + timeout_text(s.read_timeout)};
+    // A short answer can end (even with an error, such as a body cut short)
+    // within the same pump that completed its header; the body reader then
+    // hands out what came and reports the end.
+    if (tr.done && tr.result != CURLE_OK && !tr.headers_final)
+        return Failure{"网络错误：" + tr.error_text()};
+
+    long status = 0;
+    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 400)
+        return Failure{"HTTP " + std::to_string(status)};
+
+    HttpResponse response;
+    response.status = status;
+    response.headers = std::move(tr.headers);
+    response.body = std::make_unique<HttpBody>(std::move(t));
+    return response;
+}
+
+}  // namespace korvane

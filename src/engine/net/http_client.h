@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/net/byte_reader.h"
+#include "engine/net/http_settings.h"
+#include "base/result.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace korvane {
+
+// One client for all the requests of one worker: the settings, and the DNS,
+// connection and TLS session caches that its requests share. Single-thread;
+// it must outlive every response it made.
+class HttpClient {
+public:
+    explicit HttpClient(HttpClientSettings settings = {});
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    const HttpClientSettings& settings() const { return settings_; }
+
+    struct Caches;
+    Caches& caches() const { return *caches_; }
+
+private:
+    HttpClientSettings settings_;
+    std::unique_ptr<Caches> caches_;
+};
+
+// A response body as it arrives: the transfer is driven only while the reader
+// asks for bytes, so a reader that stops asking stops the download. gzip
+// bodies come out decoded.
+class HttpBody final : public ByteReader {
+public:
+    ~HttpBody() override;
+    HttpBody(const HttpBody&) = delete;
+    HttpBody& operator=(const HttpBody&) = delete;
+
+    Result<std::size_t> read(std::span<std::uint8_t> into) override;
+
+    struct Transfer;
+    explicit HttpBody(std::unique_ptr<Transfer> transfer);
+
+private:
+    std::unique_ptr<Transfer> transfer_;
+};
+
+// The final response of a GET, after redirects.
+struct HttpResponse {
+    long status = 0;
+    // The final response's header fields in arrival order; names lower-cased,
+    // values without surrounding blanks.
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::unique_ptr<HttpBody> body;
+
+    // The first value of a header field (name compared without case).
+    std::optional<std::string> header(std::string_view name) const;
+};
+
+// Sends a GET for `url` and returns once the final response's header has
+// arrived. Only http and https are used, for the URL and every redirect.
+// A status of 400 or more fails with "HTTP " + code; every other failure
+// with "网络错误：" + the client's description.
+Result<HttpResponse> http_get(const HttpClient& client, const std::string& url);
+
+}  // namespace korvane

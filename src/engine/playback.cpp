@@ -1,0 +1,53 @@
+#include "engine/playback.h"
+
+#include "engine/decode/media_decoder.h"
+#include "engine/shared_audio_state.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+namespace korvane {
+
+Playback::Playback(SharedAudioState& shared, const AudioCommandChannel& commands,
+                   std::uint64_t generation)
+    : shared_(shared), commands_(commands), generation_(generation)
+{
+}
+
+bool Playback::is_current() const
+{
+    return shared_.generation.load() == generation_;
+}
+
+bool Playback::no_command_pending() const
+{
+    return commands_.no_command_pending();
+}
+
+bool Playback::keep_going()
+{
+    return is_current() && no_command_pending();
+}
+
+void Playback::take_frame(const AVFrame& frame)
+{
+    const std::size_t channels = interleave_frame(frame, samples_);
+    resample(samples_, channels, static_cast<std::uint32_t>(frame.sample_rate > 0 ? frame.sample_rate : 0));
+    mark_on_air();
+}
+
+void Playback::resample(std::span<const float> samples, std::size_t channels, std::uint32_t rate)
+{
+    resample_into_ring(resampler_, samples, channels, rate, shared_);
+}
+
+void Playback::mark_on_air()
+{
+    if (!is_current())
+        return;
+    shared_.on_air.store(true);
+    shared_.tuning.store(false);
+}
+
+}  // namespace korvane

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/audio_command.h"
+#include "engine/decode/frame_sink.h"
+#include "engine/output/resampler.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+struct SharedAudioState;
+
+// How a playback ended: quietly (superseded, a command waiting) or with the
+// error text that the worker logs after "播放失败: " and stores in `status`.
+struct PlaybackResult {
+    std::optional<std::string> error;
+
+    static PlaybackResult quiet() { return {}; }
+    static PlaybackResult failed(std::string text) { return {std::move(text)}; }
+    bool is_quiet() const { return !error; }
+};
+
+// One playback of one PlayRequest, on the worker thread: the request's
+// generation, the shared state and command channel it answers to, and the
+// resampler that runs through the whole playback (for HLS, through every
+// segment). As a FrameSink it turns decoded buffers into ring sound.
+class Playback final : public FrameSink {
+public:
+    Playback(SharedAudioState& shared, const AudioCommandChannel& commands, std::uint64_t generation);
+
+    std::uint64_t generation() const { return generation_; }
+    SharedAudioState& shared() const { return shared_; }
+    ResamplerState& resampler() { return resampler_; }
+
+    // The shared generation still equals this playback's.
+    bool is_current() const;
+    // Current, and no command waiting in the channel.
+    bool no_command_pending() const;
+    bool keep_going() override;
+
+    // Interleaves the frame, resamples it into the ring (waiting while the
+    // ring is full), then marks the request on air while it is current.
+    void take_frame(const AVFrame& frame) override;
+
+    // For callers that have interleaved floats already.
+    void resample(std::span<const float> samples, std::size_t channels, std::uint32_t rate);
+
+    // on_air true, then tuning false; only while the playback is current.
+    void mark_on_air();
+
+private:
+    SharedAudioState& shared_;
+    const AudioCommandChannel& commands_;
+    const std::uint64_t generation_;
+    ResamplerState resampler_;
+    std::vector<float> samples_;  // reused across frames
+};
+
+}  // namespace korvane

@@ -1,0 +1,170 @@
+#include "engine/player.h"
+
+#include "engine/audio_command.h"
+#include "engine/output/audio_output.h"
+#include "engine/audio_worker.h"
+#include "engine/shared_audio_state.h"
+#include "base/log.h"
+#include "base/mask_url.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <system_error>
+#include <thread>
+
+namespace korvane {
+
+// The sender, the output stream and the shared state; destroying it is
+// shutdown_audio.
+struct PlayerHandle::Engine {
+    std::shared_ptr<AudioCommandChannel> commands;
+    std::unique_ptr<AudioOutput> output_stream;
+    std::shared_ptr<SharedAudioState> shared;
+
+    ~Engine()
+    {
+        // shutdown_audio, in this order. The send fails harmlessly when the
+        // worker has already gone.
+        commands->send(ShutdownRequest{});
+        shared.reset();
+        commands->close();
+        commands.reset();
+        // Stops the device and waits for its thread.
+        output_stream.reset();
+    }
+};
+
+PlayerHandle::PlayerHandle() = default;
+PlayerHandle::~PlayerHandle() = default;
+PlayerHandle::PlayerHandle(const PlayerHandle&) = default;
+PlayerHandle& PlayerHandle::operator=(const PlayerHandle&) = default;
+PlayerHandle::PlayerHandle(std::shared_ptr<Engine> engine) : engine_(std::move(engine)) {}
+
+bool PlayerHandle::has_audio() const
+{
+    return engine_ != nullptr;
+}
+
+SharedAudioState* PlayerHandle::shared() const
+{
+    return engine_ ? engine_->shared.get() : nullptr;
+}
+
+std::shared_ptr<SharedAudioState> PlayerHandle::shared_state() const
+{
+    return engine_ ? engine_->shared : nullptr;
+}
+
+namespace {
+
+void name_this_thread(const char* name)
+{
+#if defined(__linux__)
+    pthread_setname_np(pthread_self(), name);
+#elif defined(__APPLE__)
+    pthread_setname_np(name);
+#endif
+}
+
+Result<std::shared_ptr<PlayerHandle::Engine>> start_engine(const AudioOptions& options)
+{
+    auto shared = std::make_shared<SharedAudioState>();
+
+    auto output = AudioOutput::open(shared);
+    if (!output)
+        return Failure{output.error()};
+
+    auto commands = std::make_shared<AudioCommandChannel>();
+    try {
+        std::thread worker([commands, shared, settings = options.http]() mutable {
+            name_this_thread(kAudioWorkerName);
+            audio_worker_main(std::move(commands), std::move(shared), std::move(settings));
+        });
+        worker.detach();
+    } catch (const std::system_error& e) {
+        return Failure{e.what()};
+    }
+
+    auto engine = std::make_shared<PlayerHandle::Engine>();
+    engine->commands = std::move(commands);
+    engine->output_stream = std::move(*output);
+    engine->shared = std::move(shared);
+    return engine;
+}
+
+}  // namespace
+
+PlayerHandle start_audio()
+{
+    return start_audio(AudioOptions{});
+}
+
+PlayerHandle start_audio(const AudioOptions& options)
+{
+    auto engine = start_engine(options);
+    if (!engine) {
+        log_line("音频输出初始化失败: " + engine.error());
+        return PlayerHandle();
+    }
+    return PlayerHandle(std::move(*engine));
+}
+
+void request_play(const PlayerHandle& handle, const std::string& url)
+{
+    SharedAudioState* shared = handle.shared();
+    if (shared == nullptr)
+        return;
+    const std::uint64_t generation = shared->generation.fetch_add(1) + 1;
+    {
+        std::lock_guard lock(shared->status_lock);
+        shared->status.reset();
+    }
+    shared->tuning.exchange(true);
+    shared->on_air.exchange(false);
+    {
+        std::lock_guard lock(shared->ring_lock);
+        shared->ring.clear();
+    }
+    log_line("播放请求 " + mask_url(url));
+    handle.engine()->commands->send(PlayRequest{url, generation});
+}
+
+void request_stop(const PlayerHandle& handle)
+{
+    SharedAudioState* shared = handle.shared();
+    if (shared == nullptr)
+        return;
+    shared->generation.fetch_add(1);
+    shared->tuning.exchange(false);
+    shared->on_air.exchange(false);
+    {
+        std::lock_guard lock(shared->ring_lock);
+        shared->ring.clear();
+    }
+    handle.engine()->commands->send(StopRequest{});
+}
+
+AudioStatus read_audio_status(const PlayerHandle& handle)
+{
+    AudioStatus result;
+    SharedAudioState* shared = handle.shared();
+    if (shared == nullptr)
+        return result;
+    handle.engine()->output_stream->check_device();
+    result.on_air = shared->on_air.load();
+    result.tuning = shared->tuning.load();
+    std::lock_guard lock(shared->status_lock);
+    result.status = shared->status;
+    return result;
+}
+
+void set_output_volume(const PlayerHandle& handle, int volume)
+{
+    SharedAudioState* shared = handle.shared();
+    if (shared == nullptr)
+        return;
+    shared->volume.store(static_cast<std::uint32_t>(std::clamp(volume, 0, 100)));
+}
+
+}  // namespace korvane

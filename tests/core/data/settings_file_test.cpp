@@ -1,0 +1,324 @@
+#include "core/app_state.h"
+#include "core/data/settings_file.h"
+#include "base/file_io.h"
+#include "support/temp_env.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+using korvane::LinkRec;
+using korvane::parse_saved;
+using korvane::Saved;
+
+namespace {
+
+std::string read_file(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void write_file(const std::filesystem::path& path, std::string_view text)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+}  // namespace
+
+TEST(ParseSaved, ReadsTheObjectForm)
+{
+    const Saved s = parse_saved(R"({"favs":["a","b"],"links":[{"name":"n","url":"http://u"}],)"
+                                R"("recents":["r"],"volume":55,"autostart":true,"autoplay":false,)"
+                                R"("resume":false,"shuffle":true,"skip":false})");
+    EXPECT_EQ(s.favs, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(s.links, (std::vector<LinkRec>{{"n", "http://u"}}));
+    EXPECT_EQ(s.recents, std::vector<std::string>{"r"});
+    EXPECT_EQ(s.volume, 55);
+    EXPECT_EQ(s.autostart, true);
+    EXPECT_EQ(s.autoplay, false);
+    EXPECT_EQ(s.resume, false);
+    EXPECT_EQ(s.shuffle, true);
+    EXPECT_EQ(s.skip, false);
+}
+
+TEST(ParseSaved, ArrayFormFillsFieldsInOrderAndLeavesTheRestAbsent)
+{
+    const Saved s = parse_saved(R"([["f"],[["name","http://u"]],["r1","r2"],20])");
+    EXPECT_EQ(s.favs, std::vector<std::string>{"f"});
+    EXPECT_EQ(s.links, (std::vector<LinkRec>{{"name", "http://u"}}));
+    EXPECT_EQ(s.recents, (std::vector<std::string>{"r1", "r2"}));
+    EXPECT_EQ(s.volume, 20);
+    EXPECT_FALSE(s.autostart || s.autoplay || s.resume || s.shuffle || s.skip);
+}
+
+TEST(ParseSaved, LinkFormsAndMissingLinkFields)
+{
+    const Saved s = parse_saved(
+        R"({"links":[["a","http://a"],{"name":"a","url":"http://a"},{"url":"http://b","x":1},["c"],[],{}]})");
+    EXPECT_EQ(s.links, (std::vector<LinkRec>{{"a", "http://a"},
+                                             {"a", "http://a"},
+                                             {"", "http://b"},
+                                             {"c", ""},
+                                             {"", ""},
+                                             {"", ""}}));
+}
+
+TEST(ParseSaved, NullVolumeAndSettingsAreAbsentAndForeignKeysAreSkipped)
+{
+    const Saved s = parse_saved(
+        R"({"volume":null,"skip":null,"theme":{"a":[1,2,{"b":null}]},"favs":["x"],"n":1.5})");
+    EXPECT_FALSE(s.volume.has_value());
+    EXPECT_FALSE(s.skip.has_value());
+    EXPECT_EQ(s.favs, std::vector<std::string>{"x"});
+}
+
+struct BadSettings {
+    const char* what;
+    std::string text;
+};
+
+class ParseSavedFailure : public ::testing::TestWithParam<BadSettings> {};
+
+TEST_P(ParseSavedFailure, GivesAllDefaults)
+{
+    EXPECT_EQ(parse_saved(GetParam().text), Saved{}) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseSavedFailure,
+    ::testing::Values(
+        BadSettings{"empty file", ""},
+        BadSettings{"only white space", " \n\t\r"},
+        BadSettings{"not JSON", "volume=50"},
+        BadSettings{"a bare number", "50"},
+        BadSettings{"byte-order mark", "\xEF\xBB\xBF{\"volume\":50}"},
+        BadSettings{"trailing text", R"({"volume":50} x)"},
+        BadSettings{"second value", R"({"volume":50}{})"},
+        BadSettings{"favs twice", R"({"volume":50,"favs":[],"favs":[]})"},
+        BadSettings{"foreign key twice", R"({"volume":50,"x":1,"x":1})"},
+        BadSettings{"favs null", R"({"volume":50,"favs":null})"},
+        BadSettings{"links null", R"({"volume":50,"links":null})"},
+        BadSettings{"recents null", R"({"volume":50,"recents":null})"},
+        BadSettings{"fav not a string", R"({"volume":50,"favs":[1]})"},
+        BadSettings{"volume 50.0", R"({"volume":50.0})"},
+        BadSettings{"volume as string", R"({"volume":"50"})"},
+        BadSettings{"volume above 32 bits", R"({"volume":2147483648})"},
+        BadSettings{"setting as number", R"({"volume":50,"skip":1})"},
+        BadSettings{"ten values", R"([[],[],[],50,true,true,true,true,true,true])"},
+        BadSettings{"link name null", R"({"volume":50,"links":[{"name":null,"url":"u"}]})"},
+        BadSettings{"link three values", R"({"volume":50,"links":[["a","b","c"]]})"},
+        BadSettings{"link url twice", R"({"volume":50,"links":[{"url":"a","url":"b"}]})"},
+        BadSettings{"link a string", R"({"volume":50,"links":["http://u"]})"},
+        BadSettings{"invalid UTF-8", "{\"volume\":50,\"favs\":[\"\xFF\"]}"}));
+
+TEST(SettleVolume, ClampsTheStoredVolumeOrDefaultsTo70)
+{
+    EXPECT_EQ(korvane::settle_volume(parse_saved(R"({"volume":150})")), 100);
+    EXPECT_EQ(korvane::settle_volume(parse_saved(R"({"volume":-5})")), 0);
+    EXPECT_EQ(korvane::settle_volume(parse_saved(R"({"volume":null})")), 70);
+    EXPECT_EQ(korvane::settle_volume(parse_saved(R"({"volume":33})")), 33);
+    // A repeated key throws away a valid volume too.
+    EXPECT_EQ(korvane::settle_volume(parse_saved(R"({"volume":33,"favs":[],"favs":[]})")), 70);
+}
+
+TEST(SettleSettings, StoredValuesWinElseTheStartWithWindowsValueDecides)
+{
+    using korvane::settle_settings;
+    const Saved none;
+    auto s = settle_settings(none, std::nullopt);
+    EXPECT_FALSE(s.autostart);
+    EXPECT_TRUE(s.autoplay);
+    EXPECT_TRUE(s.resume);
+    EXPECT_FALSE(s.shuffle);
+    EXPECT_TRUE(s.skip);
+
+    s = settle_settings(none, std::string("\"/opt/korvane\" --autoplay"));
+    EXPECT_TRUE(s.autostart);
+    EXPECT_TRUE(s.autoplay);
+    s = settle_settings(none, std::string("\"/opt/korvane\""));
+    EXPECT_TRUE(s.autostart);
+    EXPECT_FALSE(s.autoplay);
+
+    const Saved stored = parse_saved(
+        R"({"autostart":false,"autoplay":true,"resume":false,"shuffle":true,"skip":false})");
+    s = settle_settings(stored, std::string("\"/opt/korvane\""));
+    EXPECT_FALSE(s.autostart);
+    EXPECT_TRUE(s.autoplay);
+    EXPECT_FALSE(s.resume);
+    EXPECT_TRUE(s.shuffle);
+    EXPECT_FALSE(s.skip);
+}
+
+TEST(SavedText, WritesNineKeysInOrderWithTwoSpaceIndentation)
+{
+    Saved s;
+    s.favs = {"f1", "f2"};
+    s.links = {{"名字", "http://u/a"}, {"", "http://v"}};
+    s.recents = {};
+    s.volume = 45;
+    s.autostart = false;
+    s.autoplay = true;
+    s.resume = true;
+    s.shuffle = false;
+    s.skip = true;
+    EXPECT_EQ(korvane::saved_text(s),
+              "{\n"
+              "  \"favs\": [\n"
+              "    \"f1\",\n"
+              "    \"f2\"\n"
+              "  ],\n"
+              "  \"links\": [\n"
+              "    {\n"
+              "      \"name\": \"名字\",\n"
+              "      \"url\": \"http://u/a\"\n"
+              "    },\n"
+              "    {\n"
+              "      \"name\": \"\",\n"
+              "      \"url\": \"http://v\"\n"
+              "    }\n"
+              "  ],\n"
+              "  \"recents\": [],\n"
+              "  \"volume\": 45,\n"
+              "  \"autostart\": false,\n"
+              "  \"autoplay\": true,\n"
+              "  \"resume\": true,\n"
+              "  \"shuffle\": false,\n"
+              "  \"skip\": true\n"
+              "}");
+}
+
+TEST(SavedText, EscapesQuotesBackslashesAndControlCharactersAndReadsBack)
+{
+    Saved s;
+    s.favs = {std::string("q\"b\\s/\b\f\n\r\t\x01\x1f\x7f", 14), "é北"};
+    s.volume = 0;
+    for (auto* b : {&s.autostart, &s.autoplay, &s.resume, &s.shuffle, &s.skip})
+        *b = false;
+    const std::string text = korvane::saved_text(s);
+    EXPECT_NE(text.find(R"("q\"b\\s/\b\f\n\r\t\u0001\u001f)" "\x7f" R"(")"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"é北\""), std::string::npos);
+    EXPECT_EQ(parse_saved(text), s);
+}
+
+class SaveState : public ::testing::Test {
+protected:
+    TempDir dir;
+    ScopedEnv env{"LOCALAPPDATA", dir.path().string()};
+    std::filesystem::path folder = dir.path() / "KORVANE Native";
+    std::filesystem::path file = folder / "state.json";
+};
+
+TEST_F(SaveState, PathIsStateJsonInTheDataFolder)
+{
+    EXPECT_EQ(korvane::state_file_path(), file);
+}
+
+TEST_F(SaveState, NoFileGivesAllDefaults)
+{
+    EXPECT_EQ(korvane::load_saved(), Saved{});
+    std::filesystem::create_directories(file);  // a folder where the file should be
+    EXPECT_EQ(korvane::load_saved(), Saved{});
+}
+
+TEST_F(SaveState, FirstSaveCreatesTheDataFolderAndWritesTheStateWithoutATemporaryFile)
+{
+    korvane::AppState state;
+    state.favs = {"only"};
+    state.links = {{"n", "http://u"}};
+    state.recents = {"r"};
+    state.volume = 35;
+    state.muted = true;  // the kept volume is stored, not 0
+    state.autostart = true;
+    korvane::save_state(state);
+
+    ASSERT_TRUE(std::filesystem::is_directory(folder));
+    const std::string text = read_file(file);
+    EXPECT_TRUE(text.starts_with("{\n  \"favs\": [\n    \"only\"\n  ],\n"));
+    EXPECT_TRUE(text.ends_with("\"skip\": true\n}"));
+    EXPECT_NE(text.find("\"volume\": 35,"), std::string::npos);
+
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder))
+        ++entries;
+    EXPECT_EQ(entries, 1u) << "only state.json is left in the folder";
+
+    const Saved back = korvane::load_saved();
+    EXPECT_EQ(back.favs, std::vector<std::string>{"only"});
+    EXPECT_EQ(back.links, state.links);
+    EXPECT_EQ(back.volume, 35);
+    EXPECT_EQ(back.autostart, true);
+}
+
+TEST_F(SaveState, RepeatedFavouritesMergeAndAreWrittenOnce)
+{
+    write_file(file, R"({"favs":["a","a","b"],"recents":["x","x"]})");
+    const Saved saved = korvane::load_saved();
+    const auto state = korvane::build_app_state({}, saved, 70, {});
+    EXPECT_EQ(state.favs.size(), 2u);
+    EXPECT_EQ(state.recents.size(), 2u) << "recents stay as stored until the first push";
+    korvane::save_state(state);
+    const Saved back = korvane::load_saved();
+    EXPECT_EQ(back.favs.size(), 2u);
+    EXPECT_EQ(std::count(back.favs.begin(), back.favs.end(), "a"), 1);
+}
+
+TEST_F(SaveState, ReplacesTheWholeOldContent)
+{
+    write_file(file, std::string(10000, ' ') + "{}");
+    korvane::AppState state;
+    korvane::save_state(state);
+    const std::string text = read_file(file);
+    EXPECT_TRUE(text.starts_with("{\n  \"favs\": [],\n  \"links\": [],\n  \"recents\": [],\n"));
+    EXPECT_EQ(korvane::saved_text(korvane::load_saved()), text);
+}
+
+TEST_F(SaveState, AWriteCutShortLeavesThePreviousFileWhole)
+{
+    const std::string old = R"({"favs":["keep"],"volume":20})";
+    write_file(file, old);
+    korvane::AppState state;
+    state.favs = {"one station id that makes the text long", "another one"};
+
+    // A file size limit makes the write fail part way, as a full disk would.
+    rlimit saved_limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
+    const auto saved_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved_limit;
+    small.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    korvane::save_state(state);
+    const bool replaced = korvane::write_file_replacing(file, std::string(200, 'x'));
+    ::setrlimit(RLIMIT_FSIZE, &saved_limit);
+    std::signal(SIGXFSZ, saved_handler);
+
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(read_file(file), old);
+    EXPECT_EQ(korvane::load_saved().volume, 20);
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder))
+        ++entries;
+    EXPECT_EQ(entries, 1u) << "the cut temporary file is removed";
+
+    korvane::save_state(state);  // the next save succeeds
+    EXPECT_EQ(korvane::load_saved().favs.size(), 2u);
+}
+
+TEST_F(SaveState, AnUnwritableFolderIsIgnored)
+{
+    // The data folder's place is taken by a file: nothing can be created.
+    write_file(dir.path() / "blocker", "x");
+    ScopedEnv blocked{"LOCALAPPDATA", (dir.path() / "blocker").string()};
+    korvane::AppState state;
+    korvane::save_state(state);  // must not throw or crash
+    EXPECT_EQ(korvane::load_saved(), Saved{});
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/platform/autostart.h"
+#include "core/playback_control.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvane::testing {
+
+// Playback that records what it was asked and reports what the test sets,
+// behaving like the engine's shared state: a play clears the failure and
+// starts tuning, a stop clears both flags.
+class FakePlayback final : public PlaybackControl {
+public:
+    bool audio = true;
+    std::vector<std::string> played;
+    int stops = 0;
+    std::vector<int> volumes;
+    int status_reads = 0;
+    PlaybackStatus current;
+
+    bool has_audio() const override { return audio; }
+    void play(const std::string& url) override
+    {
+        played.push_back(url);
+        current = {false, true, std::nullopt};
+    }
+    void stop() override
+    {
+        ++stops;
+        current.on_air = current.tuning = false;
+    }
+    void set_volume(int volume) override { volumes.push_back(volume); }
+    PlaybackStatus status() override
+    {
+        ++status_reads;
+        return current;
+    }
+
+    void fail(std::string cause) { current = {false, false, std::move(cause)}; }
+    void sound() { current = {true, false, std::nullopt}; }
+};
+
+// A start-with-Windows store held in memory.
+class FakeAutostartStore final : public AutostartStore {
+public:
+    std::optional<std::string> value;
+    int writes = 0;
+
+    std::optional<std::string> query() override { return value; }
+    bool add(const std::string& v) override
+    {
+        ++writes;
+        value = v;
+        return true;
+    }
+    bool remove() override
+    {
+        ++writes;
+        value.reset();
+        return true;
+    }
+};
+
+}  // namespace korvane::testing

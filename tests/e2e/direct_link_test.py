@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""A saved direct link to a local stream: listed, selected, played.
+
+The program starts with a temporary LOCALAPPDATA holding a settings file with
+one direct link to an MP3 tone served on 127.0.0.1. Selecting it logs the
+play request and the start of sound, and the settings file gains the link as
+its most recent station. The codec library is loaded only by that play, not
+at start-up.
+"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+from app_stream_server import StreamServer  # noqa: E402
+
+driver = sys.argv[1]
+failures = []
+
+
+def check(cond, what):
+    if not cond:
+        failures.append(what)
+        print("FAIL:", what)
+
+
+with tempfile.TemporaryDirectory() as tmp:
+    tone = os.path.join(tmp, "tone.mp3")
+    subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=5",
+                    "-ac", "2", "-ar", "44100", "-c:a", "libmp3lame", "-b:a", "128k", tone], check=True,
+                   timeout=60)
+    with open(tone, "rb") as f:
+        body = f.read()
+
+    data = os.path.join(tmp, "KORVANE Native")
+    os.makedirs(data)
+    config = os.path.join(tmp, "config")
+    with StreamServer(body) as server:
+        url = server.url()
+        with open(os.path.join(data, "state.json"), "w", encoding="utf-8") as f:
+            json.dump({"favs": [], "links": [{"name": "本地测试", "url": url}], "recents": ["s-old"],
+                       "volume": 40, "autostart": False, "autoplay": False, "resume": True,
+                       "shuffle": False, "skip": False}, f)
+        env = dict(os.environ)
+        env["LOCALAPPDATA"] = tmp
+        env["XDG_CONFIG_HOME"] = config
+        r = subprocess.run([driver], env=env, capture_output=True, text=True, timeout=90)
+        check(r.returncode == 0, f"exit status {r.returncode}; stderr {r.stderr!r}")
+        check(server.requests == ["/tone.mp3"], f"requests {server.requests}")
+        check("codecs at start-up: not loaded" in r.stdout, f"codec library loaded at start-up: {r.stdout!r}")
+
+    with open(os.path.join(data, "korvane.log"), encoding="utf-8") as f:
+        lines = [line[11:] if line.startswith("[") else line for line in f.read().splitlines()]
+    print("\n".join(lines))
+    check(lines[:1] == ["启动"], "first log line is 启动")
+    check(f"播放请求 {url}" in lines, "play request logged with the URL")
+    check(any(line.startswith("开始出声") for line in lines), "start of sound logged")
+    check(not any("开机自启" in line for line in lines), "start with Windows off: no value written")
+    with open(os.path.join(data, "state.json"), encoding="utf-8") as f:
+        saved = json.load(f)
+    check(saved["recents"] == ["link:" + url, "s-old"], f"recents {saved['recents']}")
+    check(saved["volume"] == 40, f"volume {saved['volume']}")
+    check(saved["links"] == [{"name": "本地测试", "url": url}], f"links {saved['links']}")
+
+print("ok" if not failures else f"{len(failures)} check(s) failed")
+sys.exit(1 if failures else 0)

@@ -1,0 +1,56 @@
+// Runs the program's real start-up, then acts as the user would: shows the
+// direct links, selects the first one, and closes the window once the log
+// says sound has started (or after a time limit, so a run always ends).
+// Prints whether the codec library was loaded when the window was shown.
+#include "base/log.h"
+#include "core/receiver_window.h"
+#include "app/startup.h"
+
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+bool log_holds(const std::string& text)
+{
+    std::ifstream in(korvane::log_file_path(), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str().find(text) != std::string::npos;
+}
+
+// Whether the codec library is mapped into this process yet.
+bool codecs_loaded()
+{
+    std::ifstream in("/proc/self/maps");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str().find("libavcodec.so") != std::string::npos;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    korvane::StartupHooks hooks;
+    hooks.on_shown = [](korvane::ReceiverWindow& window) {
+        // Start-up does not load the codec library; the first play does.
+        std::printf("codecs at start-up: %s\n", codecs_loaded() ? "loaded" : "not loaded");
+        QTimer::singleShot(0, &window, [&window] {
+            Q_EMIT window.selectView(3);
+            Q_EMIT window.selectStation(0);
+        });
+        auto* watch = new QTimer(&window);
+        const auto started = std::chrono::steady_clock::now();
+        QObject::connect(watch, &QTimer::timeout, &window, [&window, started] {
+            if (log_holds("开始出声") || std::chrono::steady_clock::now() - started > std::chrono::seconds(30))
+                Q_EMIT window.closeWindow();
+        });
+        watch->start(50);
+    };
+    return korvane::run_receiver(argc, argv, hooks);
+}

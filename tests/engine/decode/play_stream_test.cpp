@@ -1,0 +1,142 @@
+// play_stream against the local server, without an output device: what each
+// kind of stream and failure ends with.
+#include "engine/audio_worker.h"
+#include "engine/shared_audio_state.h"
+
+#include "engine/engine_test_support.h"
+
+#include <gtest/gtest.h>
+
+using korvane::AudioCommandChannel;
+using korvane::HttpClient;
+using korvane::Playback;
+using korvane::SharedAudioState;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct StreamRun {
+    korvane::PlaybackResult result;
+    std::size_t ring_floats = 0;
+    bool on_air = false;
+};
+
+StreamRun play_url(const HttpClient& client, const std::string& url, std::uint64_t current_generation = 1)
+{
+    SharedAudioState shared;
+    AudioCommandChannel commands;
+    shared.generation = current_generation;
+    shared.tuning = true;
+    Playback playback(shared, commands, 1);
+    StreamRun r;
+    r.result = korvane::play_stream(client, playback, url);
+    std::lock_guard lock(shared.ring_lock);
+    r.ring_floats = shared.ring.size();
+    r.on_air = shared.on_air.load();
+    return r;
+}
+
+korvane::HttpClientSettings quick_settings()
+{
+    korvane::HttpClientSettings s;
+    s.read_timeout = 400ms;
+    return s;
+}
+
+}  // namespace
+
+TEST(PlayStream, FailuresEndWithTheirTexts)
+{
+    audio_test::StreamServer server;
+    HttpClient client(quick_settings());
+    struct Case {
+        std::string path;
+        std::string text;  // the whole text, or its fixed prefix when it ends in "："
+    };
+    const std::vector<Case> cases{
+        {"/status/404", "HTTP 404"},
+        {"/redirect/5/file/tone.mp3", "网络错误："},
+        {"/stall-headers", "网络错误："},
+        {"/random?bytes=300000&ct=audio/mpeg", "无法识别的流："},
+        {"/random?bytes=300000&ct=application/ogg", "无法识别的流："},
+        {"/status/200", "无法识别的流："},
+    };
+    for (const auto& c : cases) {
+        audio_test::LogFolder log;
+        const StreamRun r = play_url(client, server.url(c.path));
+        ASSERT_FALSE(r.result.is_quiet()) << c.path;
+        if (c.text.ends_with("："))
+            EXPECT_TRUE(r.result.error->starts_with(c.text)) << c.path << ": " << *r.result.error;
+        else
+            EXPECT_EQ(*r.result.error, c.text) << c.path;
+        EXPECT_EQ(r.ring_floats, 0U) << c.path;
+        EXPECT_FALSE(r.on_air) << c.path;
+        EXPECT_TRUE(log.lines().empty()) << c.path;
+    }
+}
+
+TEST(PlayStream, StreamThatClosesMidwayEndsWithStreamEnded)
+{
+    audio_test::StreamServer server;
+    HttpClient client;
+    audio_test::LogFolder log;
+    // 60000 bytes of 128 kbit/s MP3: under four seconds, so the ring takes it all.
+    const StreamRun r = play_url(client, server.url("/file/tone.mp3?bytes=60000"));
+    ASSERT_FALSE(r.result.is_quiet());
+    EXPECT_EQ(*r.result.error, "流已结束");
+    EXPECT_TRUE(r.on_air);
+    EXPECT_NEAR(static_cast<double>(r.ring_floats) / (2 * 48000), 60000.0 * 8 / 128000, 0.2);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"开始出声 mp3 2ch 44100Hz"});
+}
+
+TEST(PlayStream, StreamThatStallsFailsAfterTheReadLimit)
+{
+    audio_test::StreamServer server;
+    HttpClient client(quick_settings());
+    const auto start = std::chrono::steady_clock::now();
+    const StreamRun r = play_url(client, server.url("/file/tone.mp3?bytes=30000&stall=20"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    ASSERT_FALSE(r.result.is_quiet());
+    EXPECT_TRUE(r.result.error->starts_with("读取失败：")) << *r.result.error;
+    EXPECT_NE(r.result.error->find("timed out"), std::string::npos) << *r.result.error;
+    EXPECT_GT(r.ring_floats, 0U);
+}
+
+TEST(PlayStream, SupersededRequestFetchesAndProbesThenEndsQuietly)
+{
+    audio_test::StreamServer server;
+    HttpClient client;
+    audio_test::LogFolder log;
+    const StreamRun r = play_url(client, server.url("/file/tone.mp3?loop=1"), 2);
+    EXPECT_TRUE(r.result.is_quiet());
+    EXPECT_EQ(r.ring_floats, 0U);
+    EXPECT_FALSE(r.on_air);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(PlayStream, WaitingCommandEndsThePlaybackQuietly)
+{
+    audio_test::StreamServer server;
+    HttpClient client;
+    SharedAudioState shared;
+    AudioCommandChannel commands;
+    commands.send(korvane::StopRequest{});
+    Playback playback(shared, commands, 0);
+    EXPECT_TRUE(korvane::play_stream(client, playback, server.url("/file/tone.mp3?loop=1")).is_quiet());
+    EXPECT_FALSE(commands.no_command_pending());
+}
+
+TEST(PlayStream, PlaylistsByUrlOrContentTypeGoToTheHlsPlayback)
+{
+    audio_test::StreamServer server;
+    HttpClient client(quick_settings());
+    for (const std::string path : {"/file/tone.mp3?ct=audio/x-mpegURL", "/file/tone.mp3?ct=application/vnd.apple.mpegurl",
+                                   "/file/tone.mp3?x=/LIVE.M3U8"}) {
+        audio_test::LogFolder log;
+        const StreamRun r = play_url(client, server.url(path));
+        // MP3 bytes are no playlist: no sound comes of them.
+        EXPECT_FALSE(r.result.is_quiet()) << path;
+        EXPECT_EQ(r.ring_floats, 0U) << path;
+        EXPECT_EQ(log.count_starting_with("开始出声"), 0U) << path;
+    }
+}

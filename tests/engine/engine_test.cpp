@@ -1,0 +1,283 @@
+// The whole engine: start_audio on SDL's disk driver, the worker on the local
+// server, the status as the status poll reads it.
+#include "engine/player.h"
+#include "engine/shared_audio_state.h"
+
+#include "engine/engine_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using korvane::PlayerHandle;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The stretch of output whose level and pitch are measured: from 0.2 s after
+// the first sound (past the encoders' fade-in), half a second long.
+constexpr std::size_t kMeasureFrom = 9600;
+constexpr std::size_t kMeasureFrames = 24000;
+
+// An engine on the disk driver, stopped and waited for at the end so that
+// nothing of it outlives the test's environment.
+struct Engine {
+    audio_test::LogFolder log;
+    audio_test::DiskOutput disk;
+    PlayerHandle player;
+    std::weak_ptr<korvane::SharedAudioState> shared;
+
+    explicit Engine(korvane::AudioOptions options = {})
+        : player(korvane::start_audio(options)), shared(player.shared_state())
+    {
+    }
+
+    korvane::AudioStatus status() const { return korvane::read_audio_status(player); }
+
+    bool wait_on_air(std::chrono::milliseconds limit = 10000ms)
+    {
+        return audio_test::wait_until([&] { return status().on_air; }, limit);
+    }
+
+    bool wait_status(const std::string& text)
+    {
+        return audio_test::wait_until([&] { return status().status == std::optional<std::string>(text); });
+    }
+
+    // Stops playback, shuts the engine down and waits for the worker.
+    void finish()
+    {
+        if (!player.has_audio())
+            return;
+        korvane::request_stop(player);
+        player = PlayerHandle();
+        EXPECT_TRUE(audio_test::wait_for_worker_exit(shared));
+    }
+
+    ~Engine() { finish(); }
+};
+
+}  // namespace
+
+TEST(StartAudio, WithoutAnOutputDeviceLogsWhyAndRunsWithoutSound)
+{
+    audio_test::LogFolder log;
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    PlayerHandle player = korvane::start_audio();
+    EXPECT_FALSE(player.has_audio());
+    EXPECT_EQ(player.shared(), nullptr);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"音频输出初始化失败: 没有可用的音频输出设备"});
+
+    // Every operation is a no-op on the no-audio form.
+    korvane::request_play(player, "http://127.0.0.1:9/x");
+    korvane::request_stop(player);
+    korvane::set_output_volume(player, 30);
+    const auto status = korvane::read_audio_status(player);
+    EXPECT_FALSE(status.on_air);
+    EXPECT_FALSE(status.tuning);
+    EXPECT_FALSE(status.status.has_value());
+    EXPECT_EQ(log.lines().size(), 1U);
+}
+
+TEST(StartAudio, OpensTheDeviceInItsOwnFormatAndSetsTheOutputRate)
+{
+    Engine e;
+    ASSERT_TRUE(e.player.has_audio());
+    EXPECT_EQ(e.player.shared()->output_rate.load(), 48000U);
+    EXPECT_EQ(e.player.shared()->volume.load(), 70U);
+    korvane::set_output_volume(e.player, 130);
+    EXPECT_EQ(e.player.shared()->volume.load(), 100U);
+    korvane::set_output_volume(e.player, -4);
+    EXPECT_EQ(e.player.shared()->volume.load(), 0U);
+    EXPECT_TRUE(e.log.lines().empty());
+}
+
+TEST(AudioOutputError, DeviceThatStopsIsLoggedOnceAndStaysEnded)
+{
+    audio_test::LogFolder log;
+    // The disk driver gives up on its device when a write fails.
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv target("SDL_DISKAUDIOFILE", "/dev/full");
+    {
+        PlayerHandle player = korvane::start_audio();
+        ASSERT_TRUE(player.has_audio());
+        ASSERT_TRUE(audio_test::wait_until([&] {
+            korvane::read_audio_status(player);
+            return log.count_starting_with("音频输出错误: ") == 1;
+        }));
+        for (int i = 0; i < 5; ++i) {
+            korvane::read_audio_status(player);
+            std::this_thread::sleep_for(20ms);
+        }
+        EXPECT_EQ(log.count_starting_with("音频输出错误: "), 1U);
+        const auto shared = std::weak_ptr(player.shared_state());
+        player = PlayerHandle();
+        EXPECT_TRUE(audio_test::wait_for_worker_exit(shared));
+    }
+}
+
+TEST(EnginePlayback, ContinuousFormatsReachTheOutputAtTheirLevelAndPitch)
+{
+    audio_test::StreamServer server;
+    struct Case {
+        const char* file;
+        const char* started;
+        double left;  // amplitude at volume 100
+        double right;
+    };
+    for (const Case& c : {Case{"tone.mp3", "开始出声 mp3 2ch 44100Hz", 0.5, 0.25},
+                          Case{"tone.aac", "开始出声 aac 2ch 32000Hz", 0.5, 0.25},
+                          Case{"tone.m4a", "开始出声 aac 1ch 44100Hz", 0.5, 0.5},
+                          Case{"tone.ogg", "开始出声 ogg 1ch 22050Hz", 0.5, 0.5}}) {
+        SCOPED_TRACE(c.file);
+        std::vector<float> out;
+        {
+            Engine e;
+            ASSERT_TRUE(e.player.has_audio());
+            korvane::set_output_volume(e.player, 50);
+            const std::string url = server.url(std::string("/file/") + c.file);
+            korvane::request_play(e.player, url);
+            const auto first = e.status();
+            EXPECT_TRUE(first.tuning || first.on_air);
+            ASSERT_TRUE(e.wait_on_air());
+            EXPECT_FALSE(e.status().tuning);
+            // The disk driver writes in real time: wait (bounded, for slow
+            // machines) until it holds the stretch that is measured below.
+            ASSERT_TRUE(audio_test::wait_until(
+                [&] {
+                    const auto written = e.disk.samples();
+                    const auto first = audio_test::first_sound_frame(written);
+                    return first != std::string::npos && written.size() / 2 >= first + kMeasureFrom + kMeasureFrames;
+                },
+                30000ms, 100ms));
+            EXPECT_TRUE(e.status().on_air);
+            e.finish();
+            EXPECT_EQ(e.log.lines(), (std::vector<std::string>{"播放请求 " + url, c.started}));
+            out = e.disk.samples();
+        }
+        const std::size_t start = audio_test::first_sound_frame(out);
+        ASSERT_NE(start, std::string::npos);
+        const std::size_t from = start + kMeasureFrom;
+        const auto left = audio_test::measure_tone(out, 0, from, kMeasureFrames, 48000);
+        const auto right = audio_test::measure_tone(out, 1, from, kMeasureFrames, 48000);
+        EXPECT_NEAR(left.frequency, 1000, 20);
+        EXPECT_NEAR(right.frequency, 1000, 20);
+        EXPECT_NEAR(left.amplitude, c.left * 0.5, c.left * 0.5 * 0.1);
+        EXPECT_NEAR(right.amplitude, c.right * 0.5, c.right * 0.5 * 0.1);
+    }
+}
+
+TEST(EnginePlayback, FailureReachesTheStatusAndTheLogWithTheUrlMasked)
+{
+    audio_test::StreamServer server;
+    Engine e;
+    const std::string url = server.url("/status/404?token=secret");
+    korvane::request_play(e.player, url);
+    ASSERT_TRUE(e.wait_status("HTTP 404"));
+    EXPECT_FALSE(e.status().tuning);
+    EXPECT_FALSE(e.status().on_air);
+    EXPECT_EQ(e.log.lines(), (std::vector<std::string>{"播放请求 " + server.url("/status/404?token=***"),
+                                                       "播放失败: HTTP 404"}));
+
+    // The next request clears the old failure before anything else happens.
+    korvane::request_play(e.player, server.url("/file/tone.mp3?loop=1"));
+    EXPECT_FALSE(e.status().status.has_value());
+    EXPECT_TRUE(e.wait_on_air());
+}
+
+TEST(EnginePlayback, StreamThatEndsCountsAsAFailure)
+{
+    audio_test::StreamServer server;
+    Engine e;
+    korvane::request_play(e.player, server.url("/file/tone.mp3?bytes=30000"));
+    ASSERT_TRUE(e.wait_status("流已结束"));
+    EXPECT_TRUE(e.log.has_line("播放失败: 流已结束"));
+}
+
+TEST(EnginePlayback, StalledStreamFailsAfterTheShortenedReadLimit)
+{
+    audio_test::StreamServer server;
+    korvane::AudioOptions options;
+    options.http.read_timeout = 500ms;
+    Engine e(options);
+    korvane::request_play(e.player, server.url("/file/tone.mp3?bytes=30000&stall=30"));
+    ASSERT_TRUE(audio_test::wait_until([&] { return e.status().status.has_value(); }));
+    EXPECT_TRUE(e.status().status->starts_with("读取失败：")) << *e.status().status;
+}
+
+TEST(EnginePlayback, PlayWhilePlayingTakesTheNewRequestAndDropsTheOldResult)
+{
+    audio_test::StreamServer server;
+    Engine e;
+    korvane::request_play(e.player, server.url("/file/tone.mp3?loop=1"));
+    ASSERT_TRUE(e.wait_on_air());
+    // Let the ring fill up to its bound, so the old playback sits in its wait.
+    std::this_thread::sleep_for(300ms);
+    korvane::request_play(e.player, server.url("/status/404"));
+    EXPECT_TRUE(e.status().tuning);
+    EXPECT_FALSE(e.status().on_air);
+    ASSERT_TRUE(e.wait_status("HTTP 404"));
+    EXPECT_FALSE(e.status().on_air);
+    EXPECT_EQ(e.log.count_starting_with("播放失败: "), 1U);
+    EXPECT_FALSE(e.log.has_line("播放结束"));
+}
+
+TEST(EnginePlayback, StopWhilePlayingLeavesTheFlagsCleared)
+{
+    audio_test::StreamServer server;
+    Engine e;
+    korvane::request_play(e.player, server.url("/file/tone.mp3?loop=1"));
+    ASSERT_TRUE(e.wait_on_air());
+    korvane::request_stop(e.player);
+    for (int i = 0; i < 25; ++i) {
+        const auto s = e.status();
+        ASSERT_FALSE(s.on_air) << i;
+        ASSERT_FALSE(s.tuning) << i;
+        ASSERT_FALSE(s.status.has_value()) << i;
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_EQ(e.log.count_starting_with("播放失败: "), 0U);
+    EXPECT_FALSE(e.log.has_line("播放结束"));
+    // The ring drains and nothing more arrives.
+    ASSERT_TRUE(audio_test::wait_until([&] {
+        std::lock_guard lock(e.player.shared()->ring_lock);
+        return e.player.shared()->ring.empty();
+    }));
+}
+
+TEST(EnginePlayback, HundredsOfRapidRequestsEndWithTheLastOnePlaying)
+{
+    audio_test::StreamServer server;
+    Engine e;
+    const std::string stream = server.url("/file/tone.mp3?loop=1");
+    for (int i = 0; i < 150; ++i) {
+        korvane::request_play(e.player, stream);
+        korvane::set_output_volume(e.player, i % 101);
+        (void)korvane::read_audio_status(e.player);
+        if (i % 10 == 3)
+            std::this_thread::sleep_for(5ms);
+        korvane::request_stop(e.player);
+    }
+    korvane::request_play(e.player, stream);
+    ASSERT_TRUE(e.wait_on_air(60000ms));
+    const auto s = e.status();
+    EXPECT_FALSE(s.tuning);
+    EXPECT_FALSE(s.status.has_value());
+    EXPECT_EQ(e.log.count_starting_with("播放请求 "), 151U);
+    EXPECT_EQ(e.log.count_starting_with("播放失败: "), 0U);
+    EXPECT_FALSE(e.log.has_line("播放结束"));
+}
+
+TEST(PlayHarness, PlaysAUrlAndPrintsTheFlagsAndLogLines)
+{
+    audio_test::StreamServer server;
+    audio_test::DiskOutput disk;
+    const std::string out = audio_test::run_harness({server.url("/file/tone.mp3"), "--seconds", "1.5"});
+    EXPECT_NE(out.find("audio=1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("tuning=1 on_air=0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("tuning=0 on_air=1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("first_sound_ms="), std::string::npos) << out;
+    EXPECT_NE(out.find("saw_tuning=1 saw_on_air=1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("] 开始出声 mp3 2ch 44100Hz\n"), std::string::npos) << out;
+    EXPECT_GT(disk.samples().size(), 48000U);
+}

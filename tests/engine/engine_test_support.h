@@ -1,0 +1,96 @@
+#pragma once
+
+// Helpers of the engine's tests: the local HTTP server, a log folder, SDL's
+// disk output, waiting with a bound.
+
+#include "support/temp_env.h"
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvane {
+struct SharedAudioState;
+}
+
+namespace audio_test {
+
+using namespace std::chrono_literals;
+
+// Polls `done` every `interval` until it holds or `limit` has passed.
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 10000ms,
+                std::chrono::milliseconds interval = 3ms);
+
+// tests/support/stream_server.py on 127.0.0.1 and a free port, serving the
+// tone fixtures; stopped when the object goes.
+class StreamServer {
+public:
+    StreamServer();
+    ~StreamServer();
+    StreamServer(const StreamServer&) = delete;
+    StreamServer& operator=(const StreamServer&) = delete;
+
+    int port() const { return port_; }
+    std::string url(std::string_view path) const;
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+// A fresh log folder for the test, named by LOCALAPPDATA.
+class LogFolder {
+public:
+    LogFolder();
+    // The texts of the log lines so far, without their time stamps.
+    std::vector<std::string> lines() const;
+    bool has_line(std::string_view text) const;
+    std::size_t count_starting_with(std::string_view prefix) const;
+
+private:
+    TempDir dir_;
+    ScopedEnv env_;
+    std::filesystem::path log_;
+};
+
+// SDL's disk driver writing the device's samples to a file.
+class DiskOutput {
+public:
+    explicit DiskOutput(std::string file_name = "out.raw");
+    std::vector<float> samples() const;  // the file read as 32-bit floats
+    const std::filesystem::path& path() const { return file_; }
+
+private:
+    TempDir dir_;
+    std::filesystem::path file_;
+    ScopedEnv driver_;
+    ScopedEnv target_;
+};
+
+// Level and pitch of one channel of interleaved stereo, over `frames` frames
+// from `start`.
+struct ToneMeasure {
+    double amplitude = 0;  // RMS × √2
+    double frequency = 0;  // rising zero crossings per second
+};
+ToneMeasure measure_tone(const std::vector<float>& stereo, std::size_t channel, std::size_t start,
+                         std::size_t frames, double rate);
+// Index of the first frame whose left or right magnitude exceeds `level`, or
+// npos.
+std::size_t first_sound_frame(const std::vector<float>& stereo, float level = 0.01F);
+
+// Waits (bounded) until the worker thread has let go of the shared state.
+bool wait_for_worker_exit(const std::weak_ptr<korvane::SharedAudioState>& shared);
+
+// Runs the harness with `args` and returns its standard output.
+std::string run_harness(const std::vector<std::string>& args);
+
+std::string tones_dir();
+
+}  // namespace audio_test

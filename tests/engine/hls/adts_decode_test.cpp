@@ -1,0 +1,256 @@
+#include "engine/hls/adts_decode.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/hls/adts.h"
+#include "engine/decode/media_decoder.h"
+#include "engine/hls/ts_demux.h"
+#include "base/log.h"
+#include "engine/media_fixtures.h"
+
+extern "C" {
+#include <libavutil/error.h>
+}
+#include "support/temp_env.h"
+
+namespace korvane {
+namespace {
+
+using testing::media_file;
+using testing::RecordingSink;
+using Bytes = std::vector<std::uint8_t>;
+
+// One second of stereo 44100 Hz AAC in ADTS frames.
+const Bytes& adts_tone()
+{
+    static const Bytes tone = media_file("adts_stereo.aac");
+    return tone;
+}
+
+std::vector<std::size_t> frame_offsets(const Bytes& data)
+{
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i + 7 <= data.size();) {
+        const AdtsHeader h = parse_adts_header(data, i);
+        if (!h.found)
+            break;
+        offsets.push_back(i);
+        i += h.frame_length;
+    }
+    return offsets;
+}
+
+// The same frames with a CRC in every header (a 9-byte header); the CRC
+// value itself is never checked.
+Bytes with_crc(const Bytes& data)
+{
+    Bytes out;
+    for (std::size_t i : frame_offsets(data)) {
+        const AdtsHeader h = parse_adts_header(data, i);
+        Bytes frame(data.begin() + static_cast<std::ptrdiff_t>(i), data.begin() + static_cast<std::ptrdiff_t>(i + h.frame_length));
+        const std::uint32_t length = h.frame_length + 2;
+        frame[1] &= 0xFE;
+        frame[3] = static_cast<std::uint8_t>((frame[3] & 0xFC) | ((length >> 11) & 3));
+        frame[4] = static_cast<std::uint8_t>(length >> 3);
+        frame[5] = static_cast<std::uint8_t>((frame[5] & 0x1F) | ((length & 7) << 5));
+        frame.insert(frame.begin() + 7, {0x12, 0x34});
+        out.insert(out.end(), frame.begin(), frame.end());
+    }
+    return out;
+}
+
+class DecodeAdts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(adts_tone().empty()) << "the AAC fixture is missing";
+        std::filesystem::create_directories(home_.path() / "KORVANE Native");
+    }
+
+    std::string log_text() const
+    {
+        std::ifstream in(home_.path() / "KORVANE Native" / "korvane.log");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    TempDir home_;
+    ScopedEnv env_{"LOCALAPPDATA", home_.path().string()};
+};
+
+TEST_F(DecodeAdts, DecodesEveryFrameWithItsTimestampAndLogsTheFirstSound)
+{
+    RecordingSink sink;
+    const auto result = decode_adts(adts_tone(), sink);
+    ASSERT_TRUE(result.ok()) << *result.error;
+    const std::size_t frames = frame_offsets(adts_tone()).size();
+    EXPECT_GE(sink.frames, static_cast<int>(frames) - 1);
+    EXPECT_EQ(sink.channels, 2);
+    EXPECT_EQ(sink.rate, 44100);
+    EXPECT_GE(sink.samples, 40000);
+    ASSERT_FALSE(sink.pts.empty());
+    for (std::size_t k = 1; k < sink.pts.size(); ++k)
+        EXPECT_EQ(sink.pts[k] - sink.pts[k - 1], 1024);
+    const std::string log = log_text();
+    EXPECT_NE(log.find("开始出声 aac 2ch 44100Hz\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("开始出声"), log.rfind("开始出声")) << "logged once per segment";
+}
+
+TEST_F(DecodeAdts, LeadingGarbageIsSkippedToTheFirstHeader)
+{
+    Bytes data{0x00, 0x37};
+    data.insert(data.end(), adts_tone().begin(), adts_tone().end());
+    RecordingSink plain;
+    RecordingSink shifted;
+    ASSERT_TRUE(decode_adts(adts_tone(), plain).ok());
+    ASSERT_TRUE(decode_adts(data, shifted).ok());
+    EXPECT_EQ(shifted.frames, plain.frames);
+    EXPECT_EQ(shifted.pts, plain.pts);
+}
+
+TEST_F(DecodeAdts, CrcHeadersAreSkippedWhole)
+{
+    RecordingSink plain;
+    RecordingSink crc;
+    ASSERT_TRUE(decode_adts(adts_tone(), plain).ok());
+    const auto result = decode_adts(with_crc(adts_tone()), crc);
+    ASSERT_TRUE(result.ok()) << *result.error;
+    EXPECT_EQ(crc.frames, plain.frames);
+    EXPECT_EQ(crc.samples, plain.samples);
+}
+
+TEST_F(DecodeAdts, WithoutAnyHeaderFails)
+{
+    RecordingSink sink;
+    const Bytes noise(4000, 0x5A);
+    EXPECT_EQ(decode_adts(noise, sink).error, "ADTS 帧不存在");
+    EXPECT_EQ(decode_adts({}, sink).error, "ADTS 帧不存在");
+    EXPECT_EQ(sink.frames, 0);
+}
+
+TEST_F(DecodeAdts, AnInvalidHeaderEndsTheSegmentWithSuccess)
+{
+    const auto offsets = frame_offsets(adts_tone());
+    ASSERT_GT(offsets.size(), 12u);
+    Bytes data = adts_tone();
+    data[offsets[10]] = 0x00;
+    RecordingSink sink;
+    ASSERT_TRUE(decode_adts(data, sink).ok());
+    EXPECT_LE(sink.frames, 10);
+    EXPECT_GE(sink.frames, 8);
+}
+
+TEST_F(DecodeAdts, AMalformedFrameIsDroppedAndTheWalkGoesOn)
+{
+    const auto offsets = frame_offsets(adts_tone());
+    ASSERT_GT(offsets.size(), 12u);
+    Bytes data = adts_tone();
+    for (std::size_t i = offsets[5] + 7; i < offsets[6]; ++i)
+        data[i] = 0xFF;
+    RecordingSink plain;
+    RecordingSink damaged;
+    ASSERT_TRUE(decode_adts(adts_tone(), plain).ok());
+    const auto result = decode_adts(data, damaged);
+    ASSERT_TRUE(result.ok()) << *result.error;
+    EXPECT_GE(damaged.frames, plain.frames - 2);
+    EXPECT_GT(damaged.frames, 20);
+}
+
+TEST(ClassifyAvError, UndescribableDecoderCodesAreMalformedData)
+{
+    // The AAC decoder's code for a damaged frame header (its header parser's
+    // "bad sample rate"), which the library has no text for.
+    EXPECT_EQ(classify_av_error(-0x3030c0a), AvErrorKind::InvalidData);
+    EXPECT_EQ(classify_av_error(AVERROR_INVALIDDATA), AvErrorKind::InvalidData);
+    EXPECT_EQ(classify_av_error(AVERROR(ENOMEM)), AvErrorKind::Other);
+    EXPECT_EQ(classify_av_error(AVERROR_PATCHWELCOME), AvErrorKind::Other);
+    EXPECT_EQ(classify_av_error(AVERROR_EOF), AvErrorKind::EndOfFile);
+}
+
+TEST_F(DecodeAdts, StopsWithSuccessWhenTheSinkSaysSo)
+{
+    RecordingSink sink;
+    sink.stop_after = 3;
+    ASSERT_TRUE(decode_adts(adts_tone(), sink).ok());
+    EXPECT_EQ(sink.frames, 3);
+}
+
+TEST_F(DecodeAdts, MonoStreamDecodesAsOneChannel)
+{
+    const Bytes mono = media_file("adts_mono.aac");
+    ASSERT_FALSE(mono.empty());
+    RecordingSink sink;
+    ASSERT_TRUE(decode_adts(mono, sink).ok());
+    EXPECT_EQ(sink.channels, 1);
+    EXPECT_EQ(sink.rate, 22050);
+    EXPECT_NE(log_text().find("开始出声 aac 1ch 22050Hz"), std::string::npos);
+}
+
+// Transport streams as a muxer writes them, through the demultiplexer and
+// the decoder that their stream type selects.
+struct TsCase {
+    const char* name;
+    const char* file;
+    std::uint8_t stream_type;
+    int rate;
+    const char* log_start;
+};
+
+void PrintTo(const TsCase& c, std::ostream* os) { *os << c.name; }
+
+class DecodeTsAudio : public DecodeAdts, public ::testing::WithParamInterface<TsCase> {};
+
+TEST_P(DecodeTsAudio, DemuxesAndDecodesTheWholeSegment)
+{
+    const TsCase& c = GetParam();
+    const Bytes ts = media_file(c.file);
+    ASSERT_FALSE(ts.empty()) << "missing fixture " << c.file;
+    const TsAudio audio = demux_ts_audio(ts);
+    EXPECT_EQ(audio.stream_type, c.stream_type);
+    ASSERT_GT(audio.bytes.size(), 255u);
+    RecordingSink sink;
+    const auto result = decode_ts_audio(audio, sink);
+    ASSERT_TRUE(result.ok()) << *result.error;
+    EXPECT_EQ(sink.channels, 2);
+    EXPECT_EQ(sink.rate, c.rate);
+    EXPECT_GT(sink.samples, c.rate * 8 / 10);
+    EXPECT_NE(log_text().find(c.log_start), std::string::npos) << log_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DecodeTsAudio,
+    ::testing::Values(TsCase{"Aac", "ts_aac.ts", 0x0F, 44100, "开始出声 aac 2ch 44100Hz"},
+                      TsCase{"Mp2", "ts_mp2.ts", 0x03, 48000, "开始出声 mp3 2ch 48000Hz"},
+                      TsCase{"Mp3", "ts_mp3.ts", 0x03, 44100, "开始出声 mp3 2ch 44100Hz"},
+                      TsCase{"Mp3LowRate", "ts_mp3_22k.ts", 0x04, 22050, "开始出声 mp3 2ch 22050Hz"},
+                      TsCase{"Latm", "ts_latm.ts", 0x11, 44100,
+                             "开始出声 latm 2ch 44100Hz"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DecodeAdts, ElementaryStreamsWithoutFramesFailWithTheirTexts)
+{
+    const Bytes noise(4000, 0x00);
+    RecordingSink sink;
+    EXPECT_EQ(decode_mpeg_audio(noise, sink).error, "MPEG 音频帧不存在");
+    EXPECT_EQ(decode_latm(noise, sink).error, "LATM 帧不存在");
+    EXPECT_EQ(decode_mpeg_audio({}, sink).error, "MPEG 音频帧不存在");
+    EXPECT_EQ(sink.frames, 0);
+}
+
+TEST_F(DecodeAdts, MpegAudioStopsWhenTheSinkSaysSo)
+{
+    const Bytes mp3 = media_file("plain.mp3");
+    ASSERT_FALSE(mp3.empty());
+    RecordingSink sink;
+    sink.stop_after = 2;
+    ASSERT_TRUE(decode_mpeg_audio(mp3, sink).ok());
+    EXPECT_EQ(sink.frames, 2);
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,206 @@
+#include "engine/hls/hls_playlist.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace korvane {
+namespace {
+
+struct ResolveCase {
+    const char* name;
+    const char* base;
+    const char* reference;
+    const char* expected;
+};
+
+void PrintTo(const ResolveCase& c, std::ostream* os) { *os << c.name; }
+
+class ResolveUrl : public ::testing::TestWithParam<ResolveCase> {};
+
+TEST_P(ResolveUrl, FollowsTheStringRules)
+{
+    const ResolveCase& c = GetParam();
+    EXPECT_EQ(resolve_url(c.base, c.reference), c.expected);
+}
+
+constexpr const char* kBase = "http://cdn.example.cn/live/index.m3u8?token=abc";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResolveUrl,
+    ::testing::Values(
+        ResolveCase{"RelativeGoesAfterLastSlash", kBase, "seg1.ts", "http://cdn.example.cn/live/seg1.ts"},
+        ResolveCase{"RootedGoesAfterAuthority", kBase, "/hls/seg1.ts", "http://cdn.example.cn/hls/seg1.ts"},
+        ResolveCase{"SchemeRelativeBecomesHttps", kBase, "//other.cn/a.ts", "https://other.cn/a.ts"},
+        ResolveCase{"DotSegmentsAreNotFolded", kBase, "../seg1.ts", "http://cdn.example.cn/live/../seg1.ts"},
+        ResolveCase{"AbsoluteHttpKept", kBase, "http://x.cn/a.ts", "http://x.cn/a.ts"},
+        ResolveCase{"AbsoluteHttpsKept", kBase, "https://x.cn/a.ts?q=1", "https://x.cn/a.ts?q=1"},
+        ResolveCase{"UpperCaseSchemeIsRelative", kBase, "HTTP://x.cn/a.ts",
+                    "http://cdn.example.cn/live/HTTP://x.cn/a.ts"},
+        ResolveCase{"BaseWithoutPathGetsSlash", "https://cdn.example.cn", "seg1.ts", "https://cdn.example.cn/seg1.ts"},
+        ResolveCase{"RootedOnBaseWithoutPath", "https://cdn.example.cn", "/a/seg1.ts",
+                    "https://cdn.example.cn/a/seg1.ts"},
+        ResolveCase{"BaseWithoutPathButQueryGetsSlash", "https://cdn.example.cn?x=1", "seg1.ts",
+                    "https://cdn.example.cn?x=1/seg1.ts"},
+        ResolveCase{"SlashInQueryCounts", "http://h.cn/live/index.m3u8?path=/a/b", "seg1.ts",
+                    "http://h.cn/live/index.m3u8?path=/a/seg1.ts"},
+        ResolveCase{"RootedIgnoresQuerySlash", "http://h.cn/live/index.m3u8?path=/a/b", "/x.ts", "http://h.cn/x.ts"},
+        ResolveCase{"EmptyReferenceGivesDirectory", kBase, "", "http://cdn.example.cn/live/"},
+        ResolveCase{"QueryOfReferenceCopied", kBase, "seg1.ts?k=%2F", "http://cdn.example.cn/live/seg1.ts?k=%2F"},
+        ResolveCase{"BaseWithoutScheme", "live/index.m3u8", "seg1.ts", "live/seg1.ts"},
+        ResolveCase{"BaseWithoutSchemeOrSlash", "index.m3u8", "seg1.ts", "index.m3u8/seg1.ts"},
+        ResolveCase{"RootedOnBaseWithoutScheme", "host/live/index.m3u8", "/a.ts", "host/a.ts"},
+        ResolveCase{"EmptyBase", "", "seg1.ts", "/seg1.ts"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ParsePlaylist, AcceptsCrlfAndBlanksAroundTagsAndUris)
+{
+    const auto info = parse_playlist(
+        "#EXTM3U\r\n  #EXT-X-TARGETDURATION:6 \r\n\r\n#EXTINF:6.0,\r\n  seg1.ts  \r\n\t#EXTINF:6.0,\r\nseg2.ts\r\n"
+        "   \r\n",
+        "http://h.cn/live/index.m3u8");
+    ASSERT_EQ(info.segments.size(), 2u);
+    EXPECT_EQ(info.segments[0], "http://h.cn/live/seg1.ts");
+    EXPECT_EQ(info.segments[1], "http://h.cn/live/seg2.ts");
+    EXPECT_FLOAT_EQ(info.target_duration, 6.0f);
+    EXPECT_FALSE(info.endlist);
+    EXPECT_FALSE(info.variant_url);
+    EXPECT_FALSE(info.map_url);
+}
+
+TEST(ParsePlaylist, UnicodeSpacesAreTrimmed)
+{
+    const auto info = parse_playlist("\xE3\x80\x80seg1.ts\xC2\xA0\n", "http://h.cn/a/b.m3u8");
+    ASSERT_EQ(info.segments.size(), 1u);
+    EXPECT_EQ(info.segments[0], "http://h.cn/a/seg1.ts");
+}
+
+TEST(ParsePlaylist, MasterWithThreeVariantsKeepsTheLastAndNoSegments)
+{
+    const auto info = parse_playlist("#EXTM3U\n"
+                                     "#EXT-X-STREAM-INF:BANDWIDTH=64000\nlow/index.m3u8\n"
+                                     "#EXT-X-STREAM-INF:BANDWIDTH=128000\nmid/index.m3u8\n"
+                                     "#EXT-X-STREAM-INF:BANDWIDTH=256000\n/high/index.m3u8\n",
+                                     "https://h.cn/radio/master.m3u8");
+    EXPECT_TRUE(info.segments.empty());
+    ASSERT_TRUE(info.variant_url);
+    EXPECT_EQ(*info.variant_url, "https://h.cn/high/index.m3u8");
+}
+
+TEST(ParsePlaylist, UriAfterVariantClearsThePendingFlag)
+{
+    const auto info = parse_playlist("#EXT-X-STREAM-INF:BANDWIDTH=1\n#comment\nv.m3u8\nseg.ts\n", "http://h.cn/m.m3u8");
+    ASSERT_TRUE(info.variant_url);
+    EXPECT_EQ(*info.variant_url, "http://h.cn/v.m3u8");
+    ASSERT_EQ(info.segments.size(), 1u);
+    EXPECT_EQ(info.segments[0], "http://h.cn/seg.ts");
+}
+
+struct DurationCase {
+    const char* line;
+    float expected;
+};
+
+void PrintTo(const DurationCase& c, std::ostream* os) { *os << c.line; }
+
+class TargetDuration : public ::testing::TestWithParam<DurationCase> {};
+
+TEST_P(TargetDuration, IsParsedAndClamped)
+{
+    const auto info = parse_playlist(std::string(GetParam().line) + "\nseg.ts\n", "http://h.cn/a.m3u8");
+    EXPECT_FLOAT_EQ(info.target_duration, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TargetDuration,
+                         ::testing::Values(DurationCase{"#EXT-X-TARGETDURATION:10", 10.0f},
+                                           DurationCase{"#EXT-X-TARGETDURATION:0.5", 1.0f},
+                                           DurationCase{"#EXT-X-TARGETDURATION:30", 15.0f},
+                                           DurationCase{"#EXT-X-TARGETDURATION:abc", 5.0f},
+                                           DurationCase{"#EXT-X-TARGETDURATION:6.006", 6.006f},
+                                           DurationCase{"#EXT-X-TARGETDURATION: 7 ", 7.0f},
+                                           DurationCase{"#EXT-X-TARGETDURATION:+8", 8.0f},
+                                           DurationCase{"#EXT-X-TARGETDURATION:-3", 1.0f},
+                                           DurationCase{"#EXT-X-TARGETDURATION:1e3", 15.0f},
+                                           DurationCase{"#EXT-X-TARGETDURATION:1e999", 15.0f},
+                                           DurationCase{"#EXT-X-TARGETDURATION:nan", 5.0f},
+                                           DurationCase{"#EXT-X-TARGETDURATION:6s", 5.0f},
+                                           DurationCase{"#EXT-X-TARGETDURATION:", 5.0f},
+                                           DurationCase{"#ext-x-targetduration:9", 5.0f}));
+
+TEST(ParsePlaylist, EndListIsCaseSensitive)
+{
+    EXPECT_TRUE(parse_playlist("seg.ts\n#EXT-X-ENDLIST\n", "http://h.cn/a.m3u8").endlist);
+    EXPECT_FALSE(parse_playlist("seg.ts\n#ext-x-endlist\n", "http://h.cn/a.m3u8").endlist);
+}
+
+TEST(ParsePlaylist, MapTakesTheQuotedUriAndIgnoresTheByteRange)
+{
+    const auto info = parse_playlist("#EXT-X-MAP:URI=\"init.mp4\",BYTERANGE=\"720@0\"\nseg1.m4s\n",
+                                     "http://h.cn/live/index.m3u8");
+    ASSERT_TRUE(info.map_url);
+    EXPECT_EQ(*info.map_url, "http://h.cn/live/init.mp4");
+}
+
+TEST(ParsePlaylist, LastMapWithUriWinsAndMapsWithoutOneAreIgnored)
+{
+    const auto info = parse_playlist("#EXT-X-MAP:URI=\"a.mp4\"\n#EXT-X-MAP:URI=\"/b.mp4\"\n#EXT-X-MAP:URI=c.mp4\n"
+                                     "#EXT-X-MAP:BYTERANGE=\"1@0\"\n",
+                                     "http://h.cn/live/index.m3u8");
+    ASSERT_TRUE(info.map_url);
+    EXPECT_EQ(*info.map_url, "http://h.cn/b.mp4");
+}
+
+TEST(ParsePlaylist, OtherTagsAndCommentsAreSkipped)
+{
+    const auto info = parse_playlist("#EXTM3U\n#EXT-X-KEY:METHOD=NONE\n#EXT-X-MEDIA-SEQUENCE:7\n# note\n"
+                                     "#EXT-X-I-FRAME-STREAM-INF:URI=\"x\"\nseg7.ts\n",
+                                     "http://h.cn/a.m3u8");
+    EXPECT_FALSE(info.variant_url);
+    ASSERT_EQ(info.segments.size(), 1u);
+    EXPECT_EQ(info.segments[0], "http://h.cn/seg7.ts");
+}
+
+TEST(ParsePlaylist, LastLineWithoutNewlineCounts)
+{
+    const auto info = parse_playlist("#EXTINF:2,\nlast.ts", "http://h.cn/a.m3u8");
+    ASSERT_EQ(info.segments.size(), 1u);
+    EXPECT_EQ(info.segments[0], "http://h.cn/last.ts");
+}
+
+TEST(ParsePlaylist, AbsurdlyLongLinesAreSkipped)
+{
+    std::string text = "#EXT-X-TARGETDURATION:4\n";
+    text += std::string(kPlaylistLineLimit + 1, 'a') + "\n";
+    text += "ok.ts\n";
+    const auto info = parse_playlist(text, "http://h.cn/a.m3u8");
+    ASSERT_EQ(info.segments.size(), 1u);
+    EXPECT_EQ(info.segments[0], "http://h.cn/ok.ts");
+}
+
+TEST(ParsePlaylist, SegmentListIsBoundedWhateverTheBodyExpandsTo)
+{
+    // A long base URL and millions of one-byte URI lines must not expand
+    // into gigabytes of resolved text.
+    const std::string base = "http://h.cn/" + std::string(60000, 'p') + "/a.m3u8";
+    std::string text;
+    for (int i = 0; i < 400000; ++i)
+        text += "x\n";
+    const auto info = parse_playlist(text, base);
+    std::size_t total = 0;
+    for (const auto& s : info.segments)
+        total += s.size();
+    EXPECT_LE(total, kPlaylistSegmentBytesLimit);
+    EXPECT_FALSE(info.segments.empty());
+}
+
+TEST(ShortestFloatText, PrintsTheShortestDecimal)
+{
+    EXPECT_EQ(shortest_float_text(6.0f), "6");
+    EXPECT_EQ(shortest_float_text(6.006f), "6.006");
+    EXPECT_EQ(shortest_float_text(15.0f), "15");
+    EXPECT_EQ(shortest_float_text(1.5f), "1.5");
+    EXPECT_EQ(shortest_float_text(10.0f), "10");
+}
+
+}  // namespace
+}  // namespace korvane

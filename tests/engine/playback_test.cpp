@@ -1,0 +1,205 @@
+#include "engine/audio_worker.h"
+#include "engine/playback.h"
+#include "engine/shared_audio_state.h"
+
+#include "engine/engine_test_support.h"
+#include "engine/frame_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+using korvane::AudioCommandChannel;
+using korvane::Playback;
+using korvane::PlaybackResult;
+using korvane::SharedAudioState;
+using namespace std::chrono_literals;
+
+namespace {
+
+korvane::FramePtr stereo_frame(int frames)
+{
+    return audio_test::make_frame(AV_SAMPLE_FMT_FLTP, 2, frames, 48000,
+                                  [](int, int c) { return c == 0 ? 0.5 : -0.5; });
+}
+
+std::size_t ring_size(SharedAudioState& shared)
+{
+    std::lock_guard lock(shared.ring_lock);
+    return shared.ring.size();
+}
+
+// What request_play does to the shared state, and its command.
+std::uint64_t play(SharedAudioState& shared, AudioCommandChannel& ch, std::string url)
+{
+    const auto generation = shared.generation.fetch_add(1) + 1;
+    {
+        std::lock_guard lock(shared.status_lock);
+        shared.status.reset();
+    }
+    shared.tuning.exchange(true);
+    shared.on_air.exchange(false);
+    {
+        std::lock_guard lock(shared.ring_lock);
+        shared.ring.clear();
+    }
+    ch.send(korvane::PlayRequest{std::move(url), generation});
+    return generation;
+}
+
+// A stream player whose playbacks are scripted by the test.
+class FakePlayer final : public korvane::StreamPlayer {
+public:
+    std::function<PlaybackResult(Playback&, const std::string&)> script;
+    std::atomic<int> started{0};
+
+    PlaybackResult play(Playback& playback, const std::string& url) override
+    {
+        ++started;
+        return script(playback, url);
+    }
+};
+
+struct Worker {
+    SharedAudioState shared;
+    AudioCommandChannel commands;
+    FakePlayer player;
+    std::thread thread;
+
+    void start()
+    {
+        thread = std::thread([this] { korvane::run_audio_worker(commands, shared, player); });
+    }
+    ~Worker()
+    {
+        commands.close();
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+}  // namespace
+
+TEST(GenerationRule, SupersededPlaybackStillAppendsItsFrameButLeavesTheFlags)
+{
+    SharedAudioState shared;
+    AudioCommandChannel ch;
+    shared.generation = 1;
+    shared.tuning = true;
+    Playback playback(shared, ch, 1);
+    EXPECT_TRUE(playback.keep_going());
+
+    playback.take_frame(*stereo_frame(100));
+    EXPECT_TRUE(shared.on_air.load());
+    EXPECT_FALSE(shared.tuning.load());
+    EXPECT_EQ(ring_size(shared), 2U * 99U);
+
+    // A stop arrives mid-stream: the rest of the packet still reaches the
+    // ring, but the flags stay as the stop left them.
+    shared.generation.fetch_add(1);
+    shared.on_air = false;
+    shared.tuning = false;
+    playback.take_frame(*stereo_frame(100));
+    EXPECT_FALSE(shared.on_air.load());
+    EXPECT_FALSE(shared.tuning.load());
+    EXPECT_EQ(ring_size(shared), 2U * 199U);
+    EXPECT_FALSE(playback.keep_going());
+}
+
+TEST(GenerationRule, WaitingCommandEndsThePlaybackAndStaysQueued)
+{
+    SharedAudioState shared;
+    AudioCommandChannel ch;
+    Playback playback(shared, ch, 0);
+    EXPECT_TRUE(playback.keep_going());
+    ch.send(korvane::StopRequest{});
+    EXPECT_TRUE(playback.is_current());
+    EXPECT_FALSE(playback.keep_going());
+    EXPECT_TRUE(std::holds_alternative<korvane::StopRequest>(*ch.receive()));
+}
+
+TEST(AudioWorker, ReportsEndsAndFailuresOfTheCurrentRequest)
+{
+    audio_test::LogFolder log;
+    Worker w;
+    w.player.script = [](Playback& playback, const std::string& url) {
+        playback.take_frame(*stereo_frame(10));
+        return url == "bad" ? PlaybackResult::failed("HTTP 404") : PlaybackResult::quiet();
+    };
+    w.start();
+
+    play(w.shared, w.commands, "bad");
+    ASSERT_TRUE(audio_test::wait_until([&] { return log.has_line("播放失败: HTTP 404"); }));
+    ASSERT_TRUE(audio_test::wait_until([&] {
+        std::lock_guard lock(w.shared.status_lock);
+        return w.shared.status == std::optional<std::string>("HTTP 404");
+    }));
+    EXPECT_FALSE(w.shared.on_air.load());
+    EXPECT_FALSE(w.shared.tuning.load());
+
+    play(w.shared, w.commands, "good");
+    ASSERT_TRUE(audio_test::wait_until([&] { return log.has_line("播放结束"); }));
+    EXPECT_FALSE(w.shared.on_air.load());
+    EXPECT_FALSE(w.shared.tuning.load());
+    std::lock_guard lock(w.shared.status_lock);
+    EXPECT_FALSE(w.shared.status.has_value());
+}
+
+TEST(AudioWorker, SupersededResultIsDroppedAndTheNextRequestIsTaken)
+{
+    audio_test::LogFolder log;
+    Worker w;
+    std::atomic<bool> first_running{false};
+    std::atomic<bool> tuning_checked{false};
+    w.player.script = [&](Playback& playback, const std::string& url) {
+        if (url == "second") {
+            // Holds its result until the test has seen the flags the request
+            // set; the result report would clear them.
+            audio_test::wait_until([&] { return tuning_checked.load(); });
+            return PlaybackResult::failed("second failed");
+        }
+        first_running = true;
+        // Plays until superseded, then ends with a failure nobody owns.
+        while (playback.is_current())
+            playback.take_frame(*stereo_frame(64));
+        playback.take_frame(*stereo_frame(64));
+        return PlaybackResult::failed("first failed");
+    };
+    w.start();
+
+    play(w.shared, w.commands, "first");
+    ASSERT_TRUE(audio_test::wait_until([&] { return first_running.load() && w.shared.on_air.load(); }));
+    play(w.shared, w.commands, "second");
+    EXPECT_TRUE(w.shared.tuning.load());
+    tuning_checked = true;
+    ASSERT_TRUE(audio_test::wait_until([&] { return log.has_line("播放失败: second failed"); }));
+    EXPECT_EQ(log.count_starting_with("播放失败: "), 1U);
+    EXPECT_FALSE(log.has_line("播放结束"));
+    EXPECT_EQ(w.player.started.load(), 2);
+}
+
+TEST(AudioWorker, StopWhileIdleIsIgnoredAndShutdownEndsTheLoop)
+{
+    audio_test::LogFolder log;
+    Worker w;
+    w.player.script = [](Playback&, const std::string&) { return PlaybackResult::failed("boom"); };
+    {
+        std::lock_guard lock(w.shared.status_lock);
+        w.shared.status = "old failure";
+    }
+    w.start();
+    w.shared.generation.fetch_add(1);
+    w.commands.send(korvane::StopRequest{});
+    w.commands.send(korvane::ShutdownRequest{});
+    // A request behind the shutdown is never played.
+    w.commands.send(korvane::PlayRequest{"late", w.shared.generation.load()});
+    w.thread.join();
+    EXPECT_EQ(w.player.started.load(), 0);
+    std::lock_guard lock(w.shared.status_lock);
+    EXPECT_EQ(w.shared.status, std::optional<std::string>("old failure"));
+    EXPECT_TRUE(log.lines().empty());
+}

@@ -1,0 +1,163 @@
+// korvane_play URL [--seconds S] [--volume V] [--read-timeout-ms MS]
+//                  [--stop-after-on-air] [--quiet]
+//
+// Plays URL through the real engine (start_audio, request_play, the status
+// poll) for S seconds (default 5) and prints, each on its own line:
+//   flags <ms> tuning=<0|1> on_air=<0|1>   every change the poll saw
+//   first_sound_ms=<ms>                    request_play to the first ring sound
+//   status=<text>                          the failure text at the end, if any
+//   saw_tuning=<0|1> saw_on_air=<0|1>
+//   log: <line>                            the engine's log lines of this run
+// With SDL_AUDIODRIVER=disk the output goes to SDL_DISKAUDIOFILE. The log
+// folder is $LOCALAPPDATA/KORVANE Native; without LOCALAPPDATA a temporary
+// one is used and removed.
+#include "engine/player.h"
+#include "engine/shared_audio_state.h"
+#include "base/log.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+    std::string url;
+    double seconds = 5.0;
+    int volume = 70;
+    std::optional<long> read_timeout_ms;
+    bool stop_after_on_air = false;
+    bool quiet = false;
+};
+
+int usage()
+{
+    std::cerr << "usage: korvane_play URL [--seconds S] [--volume V] [--read-timeout-ms MS]"
+                 " [--stop-after-on-air] [--quiet]\n";
+    return 2;
+}
+
+std::optional<Options> parse(int argc, char** argv)
+{
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool has_value = i + 1 < argc;
+        if (a == "--seconds" && has_value)
+            o.seconds = std::atof(argv[++i]);
+        else if (a == "--volume" && has_value)
+            o.volume = std::atoi(argv[++i]);
+        else if (a == "--read-timeout-ms" && has_value)
+            o.read_timeout_ms = std::atol(argv[++i]);
+        else if (a == "--stop-after-on-air")
+            o.stop_after_on_air = true;
+        else if (a == "--quiet")
+            o.quiet = true;
+        else if (!a.starts_with("--") && o.url.empty())
+            o.url = a;
+        else
+            return std::nullopt;
+    }
+    if (o.url.empty())
+        return std::nullopt;
+    return o;
+}
+
+long ms_since(Clock::time_point start)
+{
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const auto options = parse(argc, argv);
+    if (!options)
+        return usage();
+
+    std::optional<std::filesystem::path> temp_root;
+    if (std::getenv("LOCALAPPDATA") == nullptr) {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "korvane-play-XXXXXX").string();
+        if (::mkdtemp(tmpl.data()) == nullptr)
+            return 1;
+        temp_root = tmpl;
+        ::setenv("LOCALAPPDATA", tmpl.c_str(), 1);
+    }
+    const auto log_path = korvane::log_file_path();
+    std::error_code ec;
+    std::filesystem::create_directories(log_path.parent_path(), ec);
+    const auto log_start = std::filesystem::exists(log_path) ? std::filesystem::file_size(log_path) : 0;
+
+    korvane::AudioOptions audio;
+    if (options->read_timeout_ms)
+        audio.http.read_timeout = std::chrono::milliseconds(*options->read_timeout_ms);
+
+    bool saw_tuning = false;
+    bool saw_on_air = false;
+    std::optional<long> first_sound_ms;
+    std::optional<std::string> final_status;
+    {
+        korvane::PlayerHandle player = korvane::start_audio(audio);
+        std::cout << "audio=" << (player.has_audio() ? 1 : 0) << "\n";
+        korvane::set_output_volume(player, options->volume);
+        const auto start = Clock::now();
+        korvane::request_play(player, options->url);
+        const auto end = start + std::chrono::duration<double>(options->seconds);
+        bool tuning = false;
+        bool on_air = false;
+        bool first = true;
+        while (player.has_audio() && Clock::now() < end) {
+            if (!first_sound_ms) {
+                std::lock_guard lock(player.shared()->ring_lock);
+                if (!player.shared()->ring.empty())
+                    first_sound_ms = ms_since(start);
+            }
+            const auto status = korvane::read_audio_status(player);
+            if (first || status.tuning != tuning || status.on_air != on_air) {
+                tuning = status.tuning;
+                on_air = status.on_air;
+                first = false;
+                std::cout << "flags " << ms_since(start) << " tuning=" << tuning << " on_air=" << on_air
+                          << "\n";
+            }
+            saw_tuning = saw_tuning || tuning;
+            saw_on_air = saw_on_air || on_air;
+            final_status = status.status;
+            if (options->stop_after_on_air && on_air && first_sound_ms)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(first_sound_ms ? 20 : 1));
+        }
+        korvane::request_stop(player);
+    }
+
+    if (first_sound_ms)
+        std::cout << "first_sound_ms=" << *first_sound_ms << "\n";
+    if (final_status)
+        std::cout << "status=" << *final_status << "\n";
+    std::cout << "saw_tuning=" << saw_tuning << " saw_on_air=" << saw_on_air << "\n";
+    if (!options->quiet) {
+        std::ifstream log(log_path, std::ios::binary);
+        log.seekg(static_cast<std::streamoff>(log_start));
+        std::string line;
+        while (std::getline(log, line))
+            std::cout << "log: " << line << "\n";
+    }
+    std::cout.flush();
+    if (temp_root) {
+        // The worker is not waited for; give it a moment to let go of the log.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::filesystem::remove_all(*temp_root, ec);
+    }
+    return 0;
+}
