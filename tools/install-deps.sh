@@ -12,7 +12,7 @@ want=(
   qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-shapes
   qml6-module-qttest qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qt6-qpa-plugins
-  libsdl2-dev libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
+  libsdl2-dev libavformat-dev libavcodec-dev libavutil-dev
   libcurl4-openssl-dev nlohmann-json3-dev libicu-dev libgtest-dev googletest
   fonts-wqy-microhei xvfb xauth ffmpeg
 )

@@ -128,9 +128,9 @@ void on_select_view(ReceiverWindow& window, const HandlerContext& c, int index)
 
 void on_select_genre(ReceiverWindow& window, const HandlerContext& c, int index)
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= GENRES.size())
+    if (index < 0 || static_cast<std::size_t>(index) >= kGenres.size())
         return;
-    const std::string key(GENRES[static_cast<std::size_t>(index)].key);
+    const std::string key(kGenres[static_cast<std::size_t>(index)].key);
     auto s = c.state.access();
     s->genre = s->genre == key ? std::string() : key;
     rebuild_station_list(window, *s);
@@ -138,9 +138,9 @@ void on_select_genre(ReceiverWindow& window, const HandlerContext& c, int index)
 
 void on_select_area(ReceiverWindow& window, const HandlerContext& c, int index)
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= REGIONS.size())
+    if (index < 0 || static_cast<std::size_t>(index) >= kRegions.size())
         return;
-    const std::string name(REGIONS[static_cast<std::size_t>(index)]);
+    const std::string name(kRegions[static_cast<std::size_t>(index)]);
     auto s = c.state.access();
     s->region = s->region == name ? std::string() : name;
     rebuild_station_list(window, *s);

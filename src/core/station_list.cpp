@@ -105,9 +105,9 @@ void narrow(std::vector<Entry>& list, const AppState& state)
     const bool by_genre = chips && !state.genre.empty();
     std::uint32_t region_bit = 0;  // 0: every station counts for the area
     if (chips && !state.region.empty()) {
-        const auto r = std::find(REGIONS.begin(), REGIONS.end(), state.region);
-        if (r != REGIONS.end())
-            region_bit = 1u << static_cast<unsigned>(r - REGIONS.begin());
+        const auto r = std::find(kRegions.begin(), kRegions.end(), state.region);
+        if (r != kRegions.end())
+            region_bit = 1u << static_cast<unsigned>(r - kRegions.begin());
     }
     if (needle.empty() && !by_genre && region_bit == 0)
         return;
@@ -181,16 +181,16 @@ void rebuild_station_list(ReceiverWindow& window, AppState& state)
     });
 
     std::vector<SidebarItem> genres;
-    genres.reserve(GENRES.size());
-    for (const Genre& genre : GENRES)
+    genres.reserve(kGenres.size());
+    for (const Genre& genre : kGenres)
         genres.push_back(SidebarItem{QString(), qstring(genre.label), 0, state.genre == genre.key});
     window.setGenreChips(std::move(genres));
 
     std::vector<SidebarItem> areas;
-    areas.reserve(REGIONS.size());
-    for (std::size_t r = 0; r < REGIONS.size(); ++r)
-        areas.push_back(counted(qstring(REGIONS[r]), static_cast<std::size_t>(index.region_counts[r]),
-                                state.region == REGIONS[r]));
+    areas.reserve(kRegions.size());
+    for (std::size_t r = 0; r < kRegions.size(); ++r)
+        areas.push_back(counted(qstring(kRegions[r]), static_cast<std::size_t>(index.region_counts[r]),
+                                state.region == kRegions[r]));
     window.setAreaChips(std::move(areas));
 }
 
@@ -207,23 +207,6 @@ Raw station_from_link(const LinkRec& link)
     station.state = "直链";
     station.hls = contains(ascii_lower(url), ".m3u8");
     return station;
-}
-
-std::optional<Raw> resolve_station_id(const AppState& state, std::string_view id)
-{
-    if (id.starts_with(kLinkPrefix)) {
-        for (const LinkRec& link : state.links) {
-            Raw station = station_from_link(link);
-            if (station.id == id)
-                return station;
-        }
-        return std::nullopt;
-    }
-    for (const Raw& station : state.stations) {
-        if (station.id == id)
-            return station;
-    }
-    return std::nullopt;
 }
 
 void push_recent(AppState& state, std::string_view id)

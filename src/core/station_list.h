@@ -25,9 +25,6 @@ void rebuild_station_list(ReceiverWindow& window, AppState& state);
 // trimmed name (the URL when the name is blank), tag and state "直链".
 Raw station_from_link(const LinkRec& link);
 
-// A saved id as the recently-played list resolves it: "link:" ids among the
-// direct links, other ids in the catalog; the first match, or nothing.
-std::optional<Raw> resolve_station_id(const AppState& state, std::string_view id);
 
 // Puts the id at the front of the recently-played list, removing every equal
 // entry, and keeps the newest kMaxRecents.

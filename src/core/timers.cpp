@@ -40,7 +40,7 @@ void poll_status(ReceiverWindow& window, PlaybackControl& playback, FailureCells
     ++cells.failure_count;
     // The state is read and given back before next-station takes it.
     const bool skip = state.access()->skip;
-    if (cells.failure_count <= AUTO_SKIP_LIMIT && skip) {
+    if (cells.failure_count <= kAutoSkipLimit && skip) {
         Q_EMIT window.nextStation();
     } else {
         window.setStatusText(QStringLiteral("无信号 NO SIGNAL"));

@@ -17,7 +17,7 @@ namespace korvane {
 class ReceiverWindow;
 
 // Failed playbacks in a row that are skipped before "无信号 NO SIGNAL" shows.
-inline constexpr std::uint32_t AUTO_SKIP_LIMIT = 8;
+inline constexpr std::uint32_t kAutoSkipLimit = 8;
 
 // The status poll's own memory of failures. UI thread only.
 struct FailureCells {
@@ -26,7 +26,7 @@ struct FailureCells {
 };
 
 // Mirrors playback into the window's indicators and status line, and counts
-// failures: up to AUTO_SKIP_LIMIT in a row move on to the next station while
+// failures: up to kAutoSkipLimit in a row move on to the next station while
 // skipping is on.
 void poll_status(ReceiverWindow& window, PlaybackControl& playback, FailureCells& cells,
                  const StateHandle& state);

@@ -154,7 +154,7 @@ TEST_F(StationList, SidebarRowsCountTheStoredListsAndTheWholeCatalog)
     ASSERT_EQ(areas.size(), 10u);
     const std::vector<int> counts = {1, 1, 1, 2, 0, 0, 0, 0, 1, 0};
     for (std::size_t i = 0; i < areas.size(); ++i) {
-        EXPECT_EQ(areas[i].label, QString::fromUtf8(korvane::REGIONS[i].data(), korvane::REGIONS[i].size()));
+        EXPECT_EQ(areas[i].label, QString::fromUtf8(korvane::kRegions[i].data(), korvane::kRegions[i].size()));
         EXPECT_EQ(areas[i].count, counts[i]) << i;
         EXPECT_EQ(areas[i].countText, QString::number(counts[i]));
         EXPECT_EQ(areas[i].selected, i == 8);
@@ -340,17 +340,6 @@ TEST(PushRecent, MovesToTheFrontWithoutDuplicatesAndKeepsForty)
     EXPECT_EQ(s.recents.back(), "old38");
 }
 
-TEST(ResolveStationId, FindsCatalogStationsAndLinks)
-{
-    AppState s;
-    s.stations = {make("a", "first a"), make("a", "second a")};
-    s.links = {{"L", " http://u "}};
-    EXPECT_EQ(korvane::resolve_station_id(s, "a")->name, "first a");
-    EXPECT_EQ(korvane::resolve_station_id(s, "link:http://u")->name, "L");
-    EXPECT_FALSE(korvane::resolve_station_id(s, "b"));
-    EXPECT_FALSE(korvane::resolve_station_id(s, "link:http://v"));
-}
-
 // The rows over the real catalog, worked out station by station with the
 // classification functions alone, as a check on the precomputed index.
 namespace {
@@ -426,10 +415,10 @@ TEST(StationListOverTheCatalog, MatchesTheRowsWorkedOutStationByStation)
     EXPECT_EQ(window.stationRows()->rows()[99].number, QStringLiteral("100"));
     EXPECT_EQ(window.stationRows()->rows()[8].number, QStringLiteral("09"));
     EXPECT_EQ(window.stationCountText(), QStringLiteral("664 个电台"));
-    for (std::size_t r = 0; r < korvane::REGIONS.size(); ++r) {
+    for (std::size_t r = 0; r < korvane::kRegions.size(); ++r) {
         int expected = 0;
         for (const Raw& s : state.stations)
-            expected += korvane::region_matches(s, korvane::REGIONS[r]) ? 1 : 0;
+            expected += korvane::region_matches(s, korvane::kRegions[r]) ? 1 : 0;
         EXPECT_EQ(window.areaChips()->rows()[r].count, expected) << r;
     }
 }

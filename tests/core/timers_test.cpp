@@ -125,7 +125,7 @@ TEST(StatusPoll, EightFailuresInARowSkipThenTheNinthShowsNoSignal)
 TEST(StatusPoll, NoSignalStaysUntilSomeStationIsOnAir)
 {
     Receiver r;
-    r.cells.failure_count = AUTO_SKIP_LIMIT;
+    r.cells.failure_count = kAutoSkipLimit;
     Q_EMIT r.window.selectStation(0);
     r.playback->fail("网络错误：timeout");
     r.poll();

@@ -54,8 +54,8 @@ StationFacts station_facts(const Raw& station)
     StationFacts facts;
     facts.province = classify_province(station);
     facts.search_text = search_text_of(station, facts.province);
-    for (std::size_t r = 0; r < REGIONS.size(); ++r) {
-        if (region_matches_province(station.name, facts.province, REGIONS[r]))
+    for (std::size_t r = 0; r < kRegions.size(); ++r) {
+        if (region_matches_province(station.name, facts.province, kRegions[r]))
             facts.regions |= 1u << r;
     }
     facts.province_label = facts.province.empty() ? QStringLiteral("全国") : qstring(facts.province);
@@ -74,7 +74,7 @@ std::shared_ptr<const CatalogIndex> make_catalog_index(const std::vector<Raw>& s
     for (std::size_t i = 0; i < stations.size(); ++i) {
         index->facts.push_back(station_facts(stations[i]));
         index->first_with_id.try_emplace(stations[i].id, i);
-        for (std::size_t r = 0; r < REGIONS.size(); ++r) {
+        for (std::size_t r = 0; r < kRegions.size(); ++r) {
             if (index->facts.back().regions & (1u << r))
                 ++index->region_counts[r];
         }

@@ -19,7 +19,7 @@ namespace korvane {
 struct StationFacts {
     std::string province;          // classify_province; empty when unclassified
     std::string search_text;       // lower-cased name, state and tags, then the province
-    std::uint32_t regions = 0;     // bit i set when the station counts for REGIONS[i]
+    std::uint32_t regions = 0;     // bit i set when the station counts for kRegions[i]
     QString province_label;        // province_label
     QString badge;                 // "HLS", "128k", the codec upper-cased, or "NET"
     QString name;
@@ -33,7 +33,7 @@ struct CatalogIndex {
     std::vector<Raw> stations;                    // the catalog the facts describe
     std::vector<StationFacts> facts;              // one per station, in catalog order
     std::unordered_map<std::string, std::size_t> first_with_id;  // id -> first position
-    std::array<int, REGIONS.size()> region_counts{};  // catalog stations per area chip
+    std::array<int, kRegions.size()> region_counts{};  // catalog stations per area chip
 };
 
 std::shared_ptr<const CatalogIndex> make_catalog_index(const std::vector<Raw>& stations);

@@ -5,7 +5,7 @@
 namespace korvane {
 namespace {
 
-// Province keywords, one list per row of PROVINCES, in search order.
+// Province keywords, one list per row of kProvinces, in search order.
 constexpr std::string_view kP01[] = {"北京", "Beijing", "Peking"};
 constexpr std::string_view kP02[] = {"天津", "Tientsin", "Tianjin"};
 constexpr std::string_view kP03[] = {"河北", "石家庄", "唐山", "保定", "邯郸", "秦皇岛", "Hopei", "Hebei"};
@@ -53,7 +53,7 @@ struct RegionGroup {
     std::span<const std::string_view> provinces;
 };
 
-constexpr RegionGroup REGION_GROUPS[] = {
+constexpr RegionGroup kRegionGroups[] = {
     {"华南", kSouth},
     {"江浙皖", kJiangZheWan},
     {"川渝", kSichuanChongqing},
@@ -66,8 +66,8 @@ constexpr RegionGroup REGION_GROUPS[] = {
 // The first province, in table order, with a keyword contained in the text.
 int first_province_in(std::string_view text)
 {
-    for (std::size_t p = 0; p < PROVINCES.size(); ++p) {
-        for (const std::string_view keyword : PROVINCES[p].keywords) {
+    for (std::size_t p = 0; p < kProvinces.size(); ++p) {
+        for (const std::string_view keyword : kProvinces[p].keywords) {
             if (contains(text, keyword))
                 return static_cast<int>(p);
         }
@@ -77,7 +77,7 @@ int first_province_in(std::string_view text)
 
 }  // namespace
 
-const std::array<Province, 33> PROVINCES = {{
+const std::array<Province, 33> kProvinces = {{
     {"北京", kP01},
     {"天津", kP02},
     {"河北", kP03},
@@ -113,17 +113,17 @@ const std::array<Province, 33> PROVINCES = {{
     {"台湾", kP33},
 }};
 
-const std::array<std::string_view, 21> NATIONWIDE_KEYWORDS = {
+const std::array<std::string_view, 21> kNationwideKeywords = {
     "中国之声", "中国交通", "中国国际", "中央人民", "中央广播电视", "CNR", "CCTV",
     "CGTN",     "CRI",      "China Plus", "环球资讯", "国际广播",   "新闻联播", "中华之声",
     "神州",     "华夏",     "国家",     "民族",     "阅读之声",     "文艺之声", "经典调频",
 };
 
-const std::array<std::string_view, 10> REGIONS = {
+const std::array<std::string_view, 10> kRegions = {
     "全国", "北京", "上海", "华南", "江浙皖", "川渝", "东北", "华中", "华北", "西部",
 };
 
-const std::array<Genre, 8> GENRES = {{
+const std::array<Genre, 8> kGenres = {{
     {"新闻", "news"},
     {"音乐", "music"},
     {"老歌", "oldies"},
@@ -134,7 +134,7 @@ const std::array<Genre, 8> GENRES = {{
     {"相声", "crosstalk"},
 }};
 
-const std::array<TagLabel, 19> TAG_LABELS = {{
+const std::array<TagLabel, 19> kTagLabels = {{
     {"tv", "电视伴音"},
     {"pop", "流行"},
     {"news", "新闻"},
@@ -158,7 +158,7 @@ const std::array<TagLabel, 19> TAG_LABELS = {{
 
 std::span<const std::string_view> region_group(std::string_view region)
 {
-    for (const RegionGroup& group : REGION_GROUPS) {
+    for (const RegionGroup& group : kRegionGroups) {
         if (group.region == region)
             return group.provinces;
     }
@@ -182,7 +182,7 @@ int classify_province_index(const Raw& station)
 std::string classify_province(const Raw& station)
 {
     const int p = classify_province_index(station);
-    return p < 0 ? std::string() : std::string(PROVINCES[static_cast<std::size_t>(p)].name);
+    return p < 0 ? std::string() : std::string(kProvinces[static_cast<std::size_t>(p)].name);
 }
 
 std::string province_label(const Raw& station)
@@ -194,7 +194,7 @@ std::string province_label(const Raw& station)
 bool region_matches_province(std::string_view name, std::string_view province, std::string_view region)
 {
     if (region == "全国") {
-        for (const std::string_view keyword : NATIONWIDE_KEYWORDS) {
+        for (const std::string_view keyword : kNationwideKeywords) {
             if (contains(name, keyword))
                 return true;
         }
@@ -202,7 +202,7 @@ bool region_matches_province(std::string_view name, std::string_view province, s
     }
     if (region == "北京" || region == "上海")
         return province == region;
-    for (const RegionGroup& group : REGION_GROUPS) {
+    for (const RegionGroup& group : kRegionGroups) {
         if (group.region != region)
             continue;
         for (const std::string_view member : group.provinces) {
@@ -231,7 +231,7 @@ bool in_genre(const Raw& station, std::string_view key)
 std::string tag_label(std::string_view tag)
 {
     const std::string lower = unicode_lower(tag);
-    for (const TagLabel& entry : TAG_LABELS) {
+    for (const TagLabel& entry : kTagLabels) {
         if (entry.tag == lower)
             return std::string(entry.label);
     }

@@ -29,22 +29,22 @@ struct TagLabel {
     std::string_view label;
 };
 
-extern const std::array<Province, 33> PROVINCES;
-extern const std::array<std::string_view, 21> NATIONWIDE_KEYWORDS;
+extern const std::array<Province, 33> kProvinces;
+extern const std::array<std::string_view, 21> kNationwideKeywords;
 // The area chips, in the order the area row shows them.
-extern const std::array<std::string_view, 10> REGIONS;
-extern const std::array<Genre, 8> GENRES;
-extern const std::array<TagLabel, 19> TAG_LABELS;
+extern const std::array<std::string_view, 10> kRegions;
+extern const std::array<Genre, 8> kGenres;
+extern const std::array<TagLabel, 19> kTagLabels;
 
 // The provinces that make up a macro-region; empty for 全国, 北京, 上海 and
 // any other name.
 std::span<const std::string_view> region_group(std::string_view region);
 
-// The station's province from PROVINCES, or "": the state is searched first,
+// The station's province from kProvinces, or "": the state is searched first,
 // then "name + ' ' + state".
 std::string classify_province(const Raw& station);
 
-// The same, as an index into PROVINCES, or -1.
+// The same, as an index into kProvinces, or -1.
 int classify_province_index(const Raw& station);
 
 // classify_province, or "全国" when that is empty.

@@ -65,7 +65,7 @@ public:
         return std::nullopt;
     }
 
-    enum class Step { next, stop, failed };
+    enum class Step { Next, Stop, Failed };
 
     // Decodes one packet of `size` bytes with the given timestamp.
     Step feed(const std::uint8_t* data, std::size_t size, std::int64_t pts)
@@ -73,7 +73,7 @@ public:
         // An empty block would read as the end of input to the decoder: it is
         // a malformed frame and is dropped like one.
         if (size == 0 || size > INT_MAX - AV_INPUT_BUFFER_PADDING_SIZE)
-            return Step::next;
+            return Step::Next;
         av_packet_unref(packet_.get());
         if (av_new_packet(packet_.get(), static_cast<int>(size)) < 0)
             return fail(AVERROR(ENOMEM));
@@ -83,19 +83,19 @@ public:
 
         const int sent = avcodec_send_packet(context_.get(), packet_.get());
         if (sent == AVERROR_EOF)
-            return Step::stop;
+            return Step::Stop;
         if (sent < 0 && classify_av_error(sent) == AvErrorKind::InvalidData)
-            return Step::next;  // a malformed frame is dropped
+            return Step::Next;  // a malformed frame is dropped
         if (sent < 0 && sent != AVERROR(EAGAIN))
             return fail(sent);
         for (;;) {
             const int got = avcodec_receive_frame(context_.get(), frame_.get());
             if (got == AVERROR(EAGAIN))
-                return Step::next;
+                return Step::Next;
             if (got == AVERROR_EOF)
-                return Step::stop;
+                return Step::Stop;
             if (got < 0 && classify_av_error(got) == AvErrorKind::InvalidData)
-                return Step::next;
+                return Step::Next;
             if (got < 0)
                 return fail(got);
             ++decoded_;
@@ -116,7 +116,7 @@ private:
     Step fail(int code)
     {
         error_ = std::string(texts_.decode_failed) + av_error_text(code);
-        return Step::failed;
+        return Step::Failed;
     }
 
     const DecoderTexts& texts_;
@@ -182,9 +182,9 @@ SegmentResult decode_parsed(std::span<const std::uint8_t> data, AVCodecID parser
             opened = true;
         }
         const auto step = feeder.feed(out, static_cast<std::size_t>(out_size), frames++);
-        if (step == FrameFeeder::Step::failed)
+        if (step == FrameFeeder::Step::Failed)
             return SegmentResult::failure(feeder.error());
-        if (step == FrameFeeder::Step::stop)
+        if (step == FrameFeeder::Step::Stop)
             return SegmentResult::success();
     }
     // Data that yields not one decodable frame is no audio of this kind.
@@ -236,9 +236,9 @@ SegmentResult decode_adts(std::span<const std::uint8_t> data, FrameSink& sink)
         const auto step = feeder.feed(data.data() + i + header.header_length,
                                       header.frame_length - header.header_length, 1024 * walked);
         ++walked;
-        if (step == FrameFeeder::Step::failed)
+        if (step == FrameFeeder::Step::Failed)
             return SegmentResult::failure(feeder.error());
-        if (step == FrameFeeder::Step::stop)
+        if (step == FrameFeeder::Step::Stop)
             return SegmentResult::success();
         i += header.frame_length;
     }

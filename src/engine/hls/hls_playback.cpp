@@ -28,14 +28,14 @@ constexpr std::size_t kRecentSegments = 24;
 
 // How one segment turned out.
 struct SegmentOutcome {
-    enum class Kind { skipped, decoded, ends_playback } kind;
+    enum class Kind { Skipped, Decoded, EndsPlayback } kind;
     SegmentResult decoded;   // for decoded
     PlaybackResult ending;   // for ends_playback
 };
 
-SegmentOutcome skipped() { return {SegmentOutcome::Kind::skipped, {}, {}}; }
-SegmentOutcome decoded(SegmentResult r) { return {SegmentOutcome::Kind::decoded, std::move(r), {}}; }
-SegmentOutcome ends(std::string text) { return {SegmentOutcome::Kind::ends_playback, {}, PlaybackResult::failed(std::move(text))}; }
+SegmentOutcome skipped() { return {SegmentOutcome::Kind::Skipped, {}, {}}; }
+SegmentOutcome decoded(SegmentResult r) { return {SegmentOutcome::Kind::Decoded, std::move(r), {}}; }
+SegmentOutcome ends(std::string text) { return {SegmentOutcome::Kind::EndsPlayback, {}, PlaybackResult::failed(std::move(text))}; }
 
 SegmentResult decode_in_memory(std::span<const std::uint8_t> data, std::string_view hint, Playback& playback)
 {
@@ -114,9 +114,9 @@ PlaybackResult HlsPlayback::run(HttpResponse first, const std::string& url)
             const std::string segment = std::move(pending_.front());
             pending_.pop_front();
             SegmentOutcome outcome = play_segment(segment);
-            if (outcome.kind == SegmentOutcome::Kind::ends_playback)
+            if (outcome.kind == SegmentOutcome::Kind::EndsPlayback)
                 return outcome.ending;
-            if (outcome.kind == SegmentOutcome::Kind::decoded) {
+            if (outcome.kind == SegmentOutcome::Kind::Decoded) {
                 if (!outcome.decoded.ok()) {
                     if (failures_ >= 2)
                         return PlaybackResult::failed(*outcome.decoded.error);
@@ -182,14 +182,14 @@ SegmentOutcome HlsPlayback::play_segment(const std::string& url)
 
     const SegmentKind kind = recognise_segment(bytes);
     switch (kind) {
-    case SegmentKind::skip: return skipped();
-    case SegmentKind::transport_stream: {
+    case SegmentKind::Skip: return skipped();
+    case SegmentKind::TransportStream: {
         const TsAudio audio = demux_ts_audio(bytes);
         if (audio.bytes.size() <= kMinTsAudio)
             return skipped();
         return decoded(decode_ts_audio(audio, playback_));
     }
-    case SegmentKind::mp4: {
+    case SegmentKind::Mp4: {
         if (!init_segment_) {
             if (bytes.size() < kMinSegmentData)
                 return skipped();
@@ -203,12 +203,12 @@ SegmentOutcome HlsPlayback::play_segment(const std::string& url)
             return skipped();
         return decoded(decode_in_memory(data, "mp4", playback_));
     }
-    case SegmentKind::adts:
+    case SegmentKind::Adts:
         if (bytes.size() < kMinSegmentData)
             return skipped();
         return decoded(decode_adts(bytes, playback_));
-    case SegmentKind::mp3_id3:
-    case SegmentKind::mp3:
+    case SegmentKind::Mp3Id3:
+    case SegmentKind::Mp3:
         if (bytes.size() < kMinSegmentData)
             return skipped();
         return decoded(decode_in_memory(bytes, "mp3", playback_));

@@ -8,21 +8,18 @@ namespace korvane {
 
 // What an HLS segment holds, told by its first bytes.
 enum class SegmentKind {
-    skip,              // empty, or a single byte
-    transport_stream,  // MPEG-TS: 0x47 at bytes 0 and 188
-    mp4,               // fragmented MP4 (played behind the init segment)
-    mp3_id3,           // starts with an ID3 tag
-    adts,              // starts with an ADTS sync word
-    mp3,               // anything else
+    Skip,             // empty, or a single byte
+    TransportStream,  // MPEG-TS: 0x47 at bytes 0 and 188
+    Mp4,              // fragmented MP4 (played behind the init segment)
+    Mp3Id3,           // starts with an ID3 tag
+    Adts,             // starts with an ADTS sync word
+    Mp3,              // anything else
 };
 
 // The rules in order: empty; transport stream (377 bytes or more); one byte;
 // three zero bytes or "ftyp" anywhere; "ID3"; an ADTS sync; MP3.
 SegmentKind recognise_segment(std::span<const std::uint8_t> bytes);
 
-// The probe hint for a kind that goes to the container probe ("mp4", "mp3"),
-// "aac" for ADTS; empty for the kinds with their own path.
-std::string_view segment_hint(SegmentKind kind);
 
 // Segments whose playable data is shorter than this are skipped.
 inline constexpr std::size_t kMinSegmentData = 256;

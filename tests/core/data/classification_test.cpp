@@ -23,7 +23,7 @@ TEST(ClassificationTables, HaveTheirSizesAndNoEmptyEntries)
 {
     std::size_t keywords = 0;
     std::set<std::string_view> names;
-    for (const auto& p : korvane::PROVINCES) {
+    for (const auto& p : korvane::kProvinces) {
         names.insert(p.name);
         for (auto k : p.keywords) {
             EXPECT_FALSE(k.empty());
@@ -32,10 +32,10 @@ TEST(ClassificationTables, HaveTheirSizesAndNoEmptyEntries)
     }
     EXPECT_EQ(keywords, 244u);
     EXPECT_EQ(names.size(), 33u);
-    EXPECT_EQ(korvane::PROVINCES.front().name, "北京");
-    EXPECT_EQ(korvane::PROVINCES.back().name, "台湾");
+    EXPECT_EQ(korvane::kProvinces.front().name, "北京");
+    EXPECT_EQ(korvane::kProvinces.back().name, "台湾");
     // Every macro-region member is a province name.
-    for (auto region : korvane::REGIONS) {
+    for (auto region : korvane::kRegions) {
         for (auto member : korvane::region_group(region))
             EXPECT_TRUE(names.contains(member)) << member;
     }
@@ -95,7 +95,7 @@ TEST(RegionMatches, FollowsTheAreaRules)
     EXPECT_FALSE(korvane::region_matches(station("Radio", "CCTV"), "全国"));
 
     const Raw nowhere = station("Some Radio");
-    for (auto region : korvane::REGIONS)
+    for (auto region : korvane::kRegions)
         EXPECT_FALSE(korvane::region_matches(nowhere, region)) << region;
     EXPECT_TRUE(korvane::region_matches(nowhere, "火星")) << "a name that is no chip matches all";
     EXPECT_TRUE(korvane::region_matches(nowhere, ""));
@@ -133,6 +133,6 @@ TEST(TagLabel, LooksUpTheLowerCasedTagAndKeepsUnknownTagsAsStored)
     EXPECT_EQ(korvane::tag_label(""), "");
     // Full Unicode lower-casing: the Kelvin sign becomes k.
     EXPECT_EQ(korvane::tag_label("TAL\xE2\x84\xAA"), "谈话");
-    for (const auto& entry : korvane::TAG_LABELS)
+    for (const auto& entry : korvane::kTagLabels)
         EXPECT_EQ(korvane::tag_label(entry.tag), entry.label);
 }

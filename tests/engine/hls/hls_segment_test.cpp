@@ -51,31 +51,22 @@ TEST_P(RecogniseSegment, AppliesTheRulesInOrder)
 INSTANTIATE_TEST_SUITE_P(
     Cases, RecogniseSegment,
     ::testing::Values(
-        KindCase{"Empty", {}, SegmentKind::skip},
-        KindCase{"OneByte", {0x47}, SegmentKind::skip},
-        KindCase{"TransportStream", ts_like(377), SegmentKind::transport_stream},
-        KindCase{"TransportStreamWithFtypInside", with_text_at(ts_like(1000), 500, "ftyp"), SegmentKind::transport_stream},
-        KindCase{"ShortTransportStreamIsNot", ts_like(300), SegmentKind::mp3},
-        KindCase{"SecondSyncMissing", bytes({0x47}, 400), SegmentKind::mp3},
-        KindCase{"ThreeZeroBytes", bytes({0, 0, 0}, 3), SegmentKind::mp4},
-        KindCase{"TwoZeroBytes", bytes({0, 0}), SegmentKind::mp3},
-        KindCase{"FtypAnywhere", with_text_at(bytes({0x12}, 600), 400, "ftyp"), SegmentKind::mp4},
-        KindCase{"Id3Tag", bytes({'I', 'D', '3', 4}), SegmentKind::mp3_id3},
-        KindCase{"Id3WithoutFourthByte", bytes({'I', 'D', '3'}), SegmentKind::mp3},
-        KindCase{"AdtsSync", bytes({0xFF, 0xF1}), SegmentKind::adts},
-        KindCase{"AdtsSyncMpeg2WithCrc", bytes({0xFF, 0xF8}), SegmentKind::adts},
-        KindCase{"Mp3Sync", bytes({0xFF, 0xFB}, 500), SegmentKind::mp3},
-        KindCase{"Anything", bytes({0x00, 0x01}, 500), SegmentKind::mp3}),
+        KindCase{"Empty", {}, SegmentKind::Skip},
+        KindCase{"OneByte", {0x47}, SegmentKind::Skip},
+        KindCase{"TransportStream", ts_like(377), SegmentKind::TransportStream},
+        KindCase{"TransportStreamWithFtypInside", with_text_at(ts_like(1000), 500, "ftyp"), SegmentKind::TransportStream},
+        KindCase{"ShortTransportStreamIsNot", ts_like(300), SegmentKind::Mp3},
+        KindCase{"SecondSyncMissing", bytes({0x47}, 400), SegmentKind::Mp3},
+        KindCase{"ThreeZeroBytes", bytes({0, 0, 0}, 3), SegmentKind::Mp4},
+        KindCase{"TwoZeroBytes", bytes({0, 0}), SegmentKind::Mp3},
+        KindCase{"FtypAnywhere", with_text_at(bytes({0x12}, 600), 400, "ftyp"), SegmentKind::Mp4},
+        KindCase{"Id3Tag", bytes({'I', 'D', '3', 4}), SegmentKind::Mp3Id3},
+        KindCase{"Id3WithoutFourthByte", bytes({'I', 'D', '3'}), SegmentKind::Mp3},
+        KindCase{"AdtsSync", bytes({0xFF, 0xF1}), SegmentKind::Adts},
+        KindCase{"AdtsSyncMpeg2WithCrc", bytes({0xFF, 0xF8}), SegmentKind::Adts},
+        KindCase{"Mp3Sync", bytes({0xFF, 0xFB}, 500), SegmentKind::Mp3},
+        KindCase{"Anything", bytes({0x00, 0x01}, 500), SegmentKind::Mp3}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(SegmentHint, NamesTheProbeHintOfEachKind)
-{
-    EXPECT_EQ(segment_hint(SegmentKind::mp4), "mp4");
-    EXPECT_EQ(segment_hint(SegmentKind::mp3_id3), "mp3");
-    EXPECT_EQ(segment_hint(SegmentKind::mp3), "mp3");
-    EXPECT_EQ(segment_hint(SegmentKind::adts), "aac");
-    EXPECT_EQ(segment_hint(SegmentKind::transport_stream), "");
-}
 
 }  // namespace
 }  // namespace korvane
