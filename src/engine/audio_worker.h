@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/audio_command.h"
+#include "engine/decode/codec_library.h"
 #include "engine/net/http_client.h"
 #include "engine/net/http_settings.h"
 #include "engine/playback.h"
@@ -29,14 +30,20 @@ public:
 // fails. Never touches `status`.
 PlaybackResult play_stream(const HttpClient& client, Playback& playback, const std::string& url);
 
-// play_stream over one HTTP client built from `settings`.
+// play_stream over one HTTP client built from `settings`, once `load_codecs`
+// has made the codec libraries callable; when it fails, the playback fails
+// with its text.
 class HttpStreamPlayer final : public StreamPlayer {
 public:
-    explicit HttpStreamPlayer(HttpClientSettings settings) : client_(std::move(settings)) {}
+    explicit HttpStreamPlayer(HttpClientSettings settings, CodecLoader load_codecs = load_codec_libraries)
+        : client_(std::move(settings)), load_codecs_(std::move(load_codecs))
+    {
+    }
     PlaybackResult play(Playback& playback, const std::string& url) override;
 
 private:
     HttpClient client_;
+    CodecLoader load_codecs_;
 };
 
 // The worker's loop: takes commands until ShutdownRequest or a closed

@@ -128,7 +128,7 @@ TEST(AudioWorker, ReportsEndsAndFailuresOfTheCurrentRequest)
     Worker w;
     w.player.script = [](Playback& playback, const std::string& url) {
         playback.take_frame(*stereo_frame(10));
-        return url == "bad" ? PlaybackResult::failed("HTTP 404") : PlaybackResult::quiet();
+        return url == "bad" ? PlaybackResult(korvane::Failure{"HTTP 404"}) : PlaybackResult(korvane::QuietEnd{});
     };
     w.start();
 
@@ -160,14 +160,14 @@ TEST(AudioWorker, SupersededResultIsDroppedAndTheNextRequestIsTaken)
             // Holds its result until the test has seen the flags the request
             // set; the result report would clear them.
             audio_test::wait_until([&] { return tuning_checked.load(); });
-            return PlaybackResult::failed("second failed");
+            return korvane::Failure{"second failed"};
         }
         first_running = true;
         // Plays until superseded, then ends with a failure nobody owns.
         while (playback.is_current())
             playback.take_frame(*stereo_frame(64));
         playback.take_frame(*stereo_frame(64));
-        return PlaybackResult::failed("first failed");
+        return korvane::Failure{"first failed"};
     };
     w.start();
 
@@ -186,7 +186,7 @@ TEST(AudioWorker, StopWhileIdleIsIgnoredAndShutdownEndsTheLoop)
 {
     audio_test::LogFolder log;
     Worker w;
-    w.player.script = [](Playback&, const std::string&) { return PlaybackResult::failed("boom"); };
+    w.player.script = [](Playback&, const std::string&) { return korvane::Failure{"boom"}; };
     {
         std::lock_guard lock(w.shared.status_lock);
         w.shared.status = "old failure";
@@ -202,4 +202,23 @@ TEST(AudioWorker, StopWhileIdleIsIgnoredAndShutdownEndsTheLoop)
     std::lock_guard lock(w.shared.status_lock);
     EXPECT_EQ(w.shared.status, std::optional<std::string>("old failure"));
     EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(AudioWorker, CodecLibrariesThatCannotBeLoadedFailThePlaybackBeforeItsFetch)
+{
+    audio_test::LogFolder log;
+    audio_test::StreamServer server;
+    SharedAudioState shared;
+    AudioCommandChannel commands;
+    const std::string why = "解码库无法加载：libavcodec.so.59: cannot open shared object file";
+    korvane::HttpStreamPlayer player({}, [&] { return korvane::Result<korvane::CodecLibrariesReady>(korvane::Failure{why}); });
+    std::thread worker([&] { korvane::run_audio_worker(commands, shared, player); });
+    play(shared, commands, server.url("/file/tone.mp3"));
+    EXPECT_TRUE(audio_test::wait_until([&] { return log.has_line("播放失败: " + why); }));
+    commands.send(korvane::ShutdownRequest{});
+    worker.join();
+    EXPECT_FALSE(shared.tuning.load());
+    std::lock_guard lock(shared.status_lock);
+    EXPECT_EQ(shared.status, std::optional<std::string>(why));
+    EXPECT_TRUE(server.requests().empty());
 }
