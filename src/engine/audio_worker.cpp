@@ -63,6 +63,7 @@ void run_audio_worker(AudioCommandChannel& commands, SharedAudioState& shared, S
             shared.on_air.exchange(false);
             std::lock_guard lock(shared.status_lock);
             shared.status = result.error();
+            shared.status_generation = play->generation;
         }
     }
 }
