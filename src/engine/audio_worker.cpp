@@ -37,7 +37,14 @@ PlaybackResult HttpStreamPlayer::play(Playback& playback, const std::string& url
     // The codec library's own diagnostics would go to standard error; the
     // engine reports what matters through its own texts.
     av_log_set_level(AV_LOG_QUIET);
-    return play_stream(client_, playback, url);
+    // Every wait of a transfer ends at once when a newer request, a stop or
+    // a shutdown has arrived, so a stuck server holds nothing up.
+    client_.set_interrupt([&playback] { return !playback.keep_going(); });
+    PlaybackResult result = play_stream(client_, playback, url);
+    client_.set_interrupt({});
+    if (!result && !playback.keep_going())
+        return QuietEnd{};  // cut short for what came after it
+    return result;
 }
 
 void run_audio_worker(AudioCommandChannel& commands, SharedAudioState& shared, StreamPlayer& player)
@@ -48,6 +55,8 @@ void run_audio_worker(AudioCommandChannel& commands, SharedAudioState& shared, S
         const auto* play = std::get_if<PlayRequest>(&*command);
         if (play == nullptr)
             continue;  // a stop: the playback it meant has already ended
+        if (shared.generation.load() != play->generation)
+            continue;  // superseded while it waited: only the newest request is fetched
 
         Playback playback(shared, commands, play->generation);
         const PlaybackResult result = player.play(playback, play->url);

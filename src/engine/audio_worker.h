@@ -32,7 +32,8 @@ PlaybackResult play_stream(const HttpClient& client, Playback& playback, const s
 
 // play_stream over one HTTP client built from `settings`, once `load_codecs`
 // has made the codec libraries callable; when it fails, the playback fails
-// with its text.
+// with its text. Its transfers end as soon as the playback should stop, and
+// a failure that comes of that is a quiet end.
 class HttpStreamPlayer final : public StreamPlayer {
 public:
     explicit HttpStreamPlayer(HttpClientSettings settings, CodecLoader load_codecs = load_codec_libraries)
@@ -47,7 +48,8 @@ private:
 };
 
 // The worker's loop: takes commands until ShutdownRequest or a closed
-// channel, plays each PlayRequest and reports its end ("播放结束") or failure
+// channel, skips a PlayRequest that a newer request or a stop superseded while
+// it waited (no fetch, no report), plays each other one and reports its end ("播放结束") or failure
 // ("播放失败: " + text, and the text into `status`) only while its generation
 // is still current; otherwise the result is dropped.
 void run_audio_worker(AudioCommandChannel& commands, SharedAudioState& shared, StreamPlayer& player);

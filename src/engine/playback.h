@@ -42,7 +42,8 @@ public:
     bool keep_going() override;
 
     // Interleaves the frame, resamples it into the ring (waiting while the
-    // ring is full), then marks the request on air while it is current.
+    // ring is full), then marks the request on air while it is current. A
+    // frame whose sample format gives no channels changes nothing.
     void take_frame(const AVFrame& frame) override;
 
     // For callers that have interleaved floats already.

@@ -110,6 +110,21 @@ TEST(GenerationRule, SupersededPlaybackStillAppendsItsFrameButLeavesTheFlags)
     EXPECT_FALSE(playback.keep_going());
 }
 
+TEST(GenerationRule, FrameThatGivesNoSoundLeavesTheRequestTuning)
+{
+    SharedAudioState shared;
+    AudioCommandChannel ch;
+    shared.generation = 1;
+    shared.tuning = true;
+    Playback playback(shared, ch, 1);
+    auto frame = stereo_frame(100);
+    frame->format = AV_SAMPLE_FMT_NB;  // a sample format the engine cannot take
+    playback.take_frame(*frame);
+    EXPECT_FALSE(shared.on_air.load());
+    EXPECT_TRUE(shared.tuning.load());
+    EXPECT_EQ(ring_size(shared), 0U);
+}
+
 TEST(GenerationRule, WaitingCommandEndsThePlaybackAndStaysQueued)
 {
     SharedAudioState shared;
@@ -180,6 +195,37 @@ TEST(AudioWorker, SupersededResultIsDroppedAndTheNextRequestIsTaken)
     EXPECT_EQ(log.count_starting_with("播放失败: "), 1U);
     EXPECT_FALSE(log.has_line("播放结束"));
     EXPECT_EQ(w.player.started.load(), 2);
+}
+
+TEST(AudioWorker, RequestsSupersededWhileTheyWaitedAreNeverPlayed)
+{
+    audio_test::LogFolder log;
+    Worker w;
+    std::atomic<bool> release{false};
+    std::vector<std::string> played;  // worker thread, read after join
+    w.player.script = [&](Playback&, const std::string& url) {
+        played.push_back(url);
+        if (url == "first")
+            audio_test::wait_until([&] { return release.load(); });
+        return korvane::Failure{url + " failed"};
+    };
+    w.start();
+    play(w.shared, w.commands, "first");
+    ASSERT_TRUE(audio_test::wait_until([&] { return w.player.started.load() == 1; }));
+    for (int i = 0; i < 30; ++i) {
+        play(w.shared, w.commands, "burst " + std::to_string(i));
+        if (i % 3 == 0) {
+            w.shared.generation.fetch_add(1);
+            w.commands.send(korvane::StopRequest{});
+        }
+    }
+    play(w.shared, w.commands, "last");
+    release = true;
+    ASSERT_TRUE(audio_test::wait_until([&] { return log.has_line("播放失败: last failed"); }));
+    w.commands.send(korvane::ShutdownRequest{});
+    w.thread.join();
+    EXPECT_EQ(played, (std::vector<std::string>{"first", "last"}));
+    EXPECT_EQ(log.count_starting_with("播放失败: "), 1U);
 }
 
 TEST(AudioWorker, StopWhileIdleIsIgnoredAndShutdownEndsTheLoop)

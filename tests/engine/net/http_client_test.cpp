@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 using korvane::HttpClient;
 using korvane::HttpClientSettings;
@@ -142,6 +144,60 @@ TEST(HttpBody, ReadThatSeesNoByteForTheReadLimitFails)
         total += *got;
     }
     EXPECT_EQ(total, 20000U);
+}
+
+// A server that keeps sending a byte now and then holds no transfer past the
+// read limit: the limit counts the time spent waiting for too few bytes, and
+// every trickled byte would restart a limit on silence.
+TEST(HttpGet, HeaderThatTricklesFailsAfterTheReadLimit)
+{
+    audio_test::StreamServer server;
+    HttpClient client(quick_settings());
+    auto response = korvane::http_get(client, server.url("/trickle-headers?interval=0.05"));
+    ASSERT_FALSE(response.ok());
+    EXPECT_TRUE(response.error().starts_with("网络错误：")) << response.error();
+    EXPECT_NE(response.error().find("timed out"), std::string::npos) << response.error();
+}
+
+TEST(HttpBody, BodyThatTricklesFailsAfterTheReadLimit)
+{
+    audio_test::StreamServer server;
+    HttpClient client(quick_settings());
+    auto response = korvane::http_get(client, server.url("/file/tone.mp3?bytes=5000&trickle=0.05"));
+    ASSERT_TRUE(response.ok()) << response.error();
+    std::vector<std::uint8_t> buf(4096);
+    std::size_t total = 0;
+    while (true) {
+        auto got = response->body->read(buf);
+        if (!got) {
+            EXPECT_NE(got.error().find("timed out"), std::string::npos) << got.error();
+            break;
+        }
+        ASSERT_GT(*got, 0U) << "the body ended instead of trickling";
+        total += *got;
+    }
+    // What came at once, and the few bytes that trickled within the limit.
+    EXPECT_GE(total, 5000U);
+    EXPECT_LT(total, 5000U + korvane::kProgressBytes);
+}
+
+TEST(HttpGet, InterruptEndsAWaitingTransferAtOnce)
+{
+    audio_test::StreamServer server;
+    HttpClient client;  // the read limit is 15 s
+    std::atomic<bool> superseded{false};
+    client.set_interrupt([&] { return superseded.load(); });
+    std::thread newer([&] {
+        audio_test::wait_until([&] { return server.count("/stall-headers") == 1; });
+        superseded = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    auto response = korvane::http_get(client, server.url("/stall-headers"));
+    const auto took = std::chrono::steady_clock::now() - start;
+    newer.join();
+    ASSERT_FALSE(response.ok());
+    EXPECT_EQ(response.error(), std::string("网络错误：") + korvane::kTransferInterruptedText);
+    EXPECT_LT(took, 10s);
 }
 
 TEST(HttpBody, SlowReaderGetsEveryByteOfALargeBodyInOrder)
