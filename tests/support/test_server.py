@@ -28,7 +28,9 @@ Routes, the first that applies:
       sequence number). With "event": true the list grows instead: prefix0
       ..prefix{window-1}, then one more on every GET, media sequence 0, up to
       "limit" segments when given. "sequence": false leaves the media
-      sequence tag out. Every prefixN+ext is answered with segment_file.
+      sequence tag out. "missing": [1, 2] answers those GETs (counted from 0)
+      with a 404 instead; the list moves on all the same. Every
+      prefixN+ext is answered with segment_file.
   /file/<name>          a file of ROOT; query: ct=<content type>,
                         bytes=<n> (send only the first n bytes), then
                         stall=<seconds> (hold the connection open) or close;
@@ -213,6 +215,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def live_playlist(self, path, spec):
         count = self.routes.next_live_get(path)
+        if count in spec.get("missing", []):
+            return self.send_body(b"", "text/plain", status=404)
         window = spec["window"]
         if spec.get("event"):
             start, end = 0, window + count

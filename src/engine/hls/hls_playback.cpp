@@ -4,13 +4,13 @@
 #include <deque>
 #include <string>
 #include <thread>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/hls/adts_decode.h"
 #include "engine/net/download_body.h"
 #include "engine/hls/hls_playlist.h"
 #include "engine/hls/hls_segment.h"
+#include "engine/hls/segment_memory.h"
 #include "engine/decode/media_decoder.h"
 #include "engine/decode/media_source.h"
 #include "engine/hls/ts_demux.h"
@@ -21,10 +21,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-// Segment URLs remembered after they were taken, so that a reload does not
-// queue them again.
-constexpr std::size_t kRecentSegments = 24;
 
 // What a segment that did not end the playback gave: nothing to play (empty,
 // too short, a transport stream without enough audio), or a decode that
@@ -58,7 +54,7 @@ private:
     std::string reload_url_;
     std::optional<std::vector<std::uint8_t>> init_segment_;
     std::deque<std::string> pending_;
-    std::deque<std::string> recent_;
+    SegmentMemory queued_;
     Clock::time_point last_activity_;
     int failures_ = 0;
 };
@@ -89,8 +85,8 @@ PlaybackResult HlsPlayback::run(HttpResponse first, const std::string& url)
     log_line("HLS " + std::to_string(playlist_.segments.size()) + " 段 目标时长 "
              + shortest_float_text(playlist_.target_duration));
 
-    pending_.assign(std::make_move_iterator(playlist_.segments.begin()),
-                    std::make_move_iterator(playlist_.segments.end()));
+    for (auto& segment : queued_.take_new(playlist_))
+        pending_.push_back(std::move(segment));
     playlist_.segments.clear();
     last_activity_ = Clock::now();
 
@@ -138,19 +134,9 @@ void HlsPlayback::reload()
     }
     auto text = read_body_text(*response->body);
     const PlaylistInfo fresh = parse_playlist(text ? std::string_view(*text) : std::string_view(), reload_url_);
-    std::unordered_set<std::string_view> known;
-    for (const auto& u : recent_)
-        known.insert(u);
-    for (const auto& u : pending_)
-        known.insert(u);
-    bool appended = false;
-    for (const auto& u : fresh.segments) {
-        if (known.insert(u).second) {
-            pending_.push_back(u);
-            appended = true;
-        }
-    }
-    if (!appended)
+    const std::vector<std::string> added = queued_.take_new(fresh);
+    pending_.insert(pending_.end(), added.begin(), added.end());
+    if (added.empty())
         std::this_thread::sleep_for(600ms);
 }
 
@@ -168,10 +154,6 @@ Result<SegmentTaken> HlsPlayback::count(SegmentResult decoded)
 
 Result<SegmentTaken> HlsPlayback::play_segment(const std::string& url)
 {
-    recent_.push_back(url);
-    while (recent_.size() > kRecentSegments)
-        recent_.pop_front();
-
     auto response = http_get(client_, url);
     if (!response)
         return Failure{response.error()};

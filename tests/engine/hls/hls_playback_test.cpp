@@ -139,6 +139,43 @@ TEST_F(HlsPlaybackTest, LivePlaylistSlidingByOneQueuesEachNewSegmentOnce)
     EXPECT_TRUE(shared_.on_air);
 }
 
+// A playlist that only grows, longer than any fixed memory of recent URLs:
+// every reload lists every segment from the first, and none is fetched twice,
+// whether the playlist numbers its segments or not.
+TEST_F(HlsPlaybackTest, GrowingEventPlaylistPlaysEachSegmentOnce)
+{
+    for (const char* sequence : {"true", "false"}) {
+        serve(std::string(R"({"live": {"/event.m3u8": {"segment_file": "tone.ts", "window": 25, "limit": 28,
+                             "event": true, "sequence": )") + sequence + R"(, "prefix": "/ev", "ext": ".ts"}}})");
+        const auto result = play("/event.m3u8", [&] { return server_->count("/event.m3u8") >= 5; });
+        EXPECT_TRUE(result.ok()) << result.failure().value_or("");
+        std::vector<std::string> segments;
+        for (const auto& r : server_->requests())
+            if (r != "/event.m3u8")
+                segments.push_back(r);
+        ASSERT_EQ(segments.size(), 28u) << "sequence " << sequence;
+        for (std::size_t i = 0; i < segments.size(); ++i)
+            EXPECT_EQ(segments[i], "/ev" + std::to_string(i) + ".ts") << "sequence " << sequence;
+        server_.reset();
+    }
+}
+
+// A reload that fails keeps a live playback going: it is tried again, and the
+// segments of the next answer play.
+TEST_F(HlsPlaybackTest, FailingReloadIsRetriedAndPlaybackGoesOn)
+{
+    serve(R"({"live": {"/live.m3u8": {"segment_file": "tone.ts", "window": 2, "missing": [1, 2],
+                       "prefix": "/seg", "ext": ".ts"}}})");
+    const auto result = play("/live.m3u8", [&] { return server_->count("/seg3.ts") == 1; });
+    EXPECT_TRUE(result.ok()) << result.failure().value_or("");
+    // Two reloads answered 404, then the list had moved on by three.
+    EXPECT_GE(server_->count("/live.m3u8"), 4u);
+    EXPECT_EQ(server_->count("/seg0.ts"), 1u);
+    EXPECT_EQ(server_->count("/seg1.ts"), 1u);
+    EXPECT_EQ(server_->count("/seg3.ts"), 1u);
+    EXPECT_TRUE(shared_.on_air);
+}
+
 TEST_F(HlsPlaybackTest, OnDemandPlaylistPlaysEverySegmentThenEnds)
 {
     serve(config_with_text("/vod.m3u8", vod({"tone.ts", "/tone.ts", "tone.ts"})));
