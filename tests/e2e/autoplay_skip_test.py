@@ -15,15 +15,12 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(__file__))
+from checks import Checks  # noqa: E402
+
 driver = sys.argv[1]
-failures = []
-
-
-def check(cond, what):
-    if not cond:
-        failures.append(what)
-        print("FAIL:", what)
-
+checks = Checks()
+check = checks.check
 
 # Bound but not listening: a connection to these ports is refused. They stay
 # bound for the run, so that nothing else takes them.
@@ -56,5 +53,4 @@ with tempfile.TemporaryDirectory() as tmp:
 
 for s in closed:
     s.close()
-print("ok" if not failures else f"{len(failures)} check(s) failed")
-sys.exit(1 if failures else 0)
+checks.finish()

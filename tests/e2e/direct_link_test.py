@@ -14,17 +14,13 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+sys.path.insert(0, os.path.dirname(__file__))
+from checks import Checks  # noqa: E402
 from test_server import TestServer  # noqa: E402
 
 driver = sys.argv[1]
-failures = []
-
-
-def check(cond, what):
-    if not cond:
-        failures.append(what)
-        print("FAIL:", what)
-
+checks = Checks()
+check = checks.check
 
 with tempfile.TemporaryDirectory() as tmp:
     tone = os.path.join(tmp, "tone.mp3")
@@ -62,5 +58,4 @@ with tempfile.TemporaryDirectory() as tmp:
     check(saved["volume"] == 40, f"volume {saved['volume']}")
     check(saved["links"] == [{"name": "本地测试", "url": url}], f"links {saved['links']}")
 
-print("ok" if not failures else f"{len(failures)} check(s) failed")
-sys.exit(1 if failures else 0)
+checks.finish()

@@ -94,32 +94,18 @@ TEST(StartAudio, OpensTheDeviceInItsOwnFormatAndSetsTheOutputRate)
     EXPECT_TRUE(e.log.lines().empty());
 }
 
-TEST(AudioOutputError, SdlsOwnDescriptionIsLoggedWhereItGivesOne)
-{
-    audio_test::LogFolder log;
-    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-    ScopedEnv target("SDL_DISKAUDIOFILE", "/dev/full");
-    PlayerHandle player = korvane::start_audio();
-    ASSERT_TRUE(player.has_audio());
-    // What SDL would hold for this thread after a failed call.
-    SDL_SetError("Disk write failed");
-    ASSERT_TRUE(audio_test::wait_until([&] {
-        korvane::read_audio_status(player);
-        return log.count_starting_with("音频输出错误: ") == 1;
-    }));
-    EXPECT_TRUE(log.has_line("音频输出错误: Disk write failed"));
-    player = PlayerHandle();
-}
-
 TEST(AudioOutputError, DeviceThatStopsIsLoggedOnceAndStaysEnded)
 {
-    audio_test::LogFolder log;
-    // The disk driver gives up on its device when a write fails.
-    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-    ScopedEnv target("SDL_DISKAUDIOFILE", "/dev/full");
-    {
+    // The disk driver gives up on its device when a write fails, and leaves
+    // no description of its own; SDL's is logged where this thread has one.
+    for (const char* sdl_says : {"", "Disk write failed"}) {
+        audio_test::LogFolder log;
+        ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+        ScopedEnv target("SDL_DISKAUDIOFILE", "/dev/full");
         PlayerHandle player = korvane::start_audio();
         ASSERT_TRUE(player.has_audio());
+        if (*sdl_says != 0)
+            SDL_SetError("%s", sdl_says);
         ASSERT_TRUE(audio_test::wait_until([&] {
             korvane::read_audio_status(player);
             return log.count_starting_with("音频输出错误: ") == 1;
@@ -129,7 +115,8 @@ TEST(AudioOutputError, DeviceThatStopsIsLoggedOnceAndStaysEnded)
             std::this_thread::sleep_for(20ms);
         }
         EXPECT_EQ(log.count_starting_with("音频输出错误: "), 1U);
-        EXPECT_TRUE(log.has_line("音频输出错误: the audio device stopped (removed or failed)"));
+        EXPECT_TRUE(log.has_line(std::string("音频输出错误: ")
+                                 + (*sdl_says != 0 ? sdl_says : "the audio device stopped (removed or failed)")));
         const auto shared = std::weak_ptr(player.shared_state());
         player = PlayerHandle();
         EXPECT_TRUE(audio_test::wait_for_worker_exit(shared));

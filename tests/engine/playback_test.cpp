@@ -82,15 +82,25 @@ struct Worker {
     }
 };
 
+// A playback of the current request, which is still tuning.
+struct TuningPlayback {
+    SharedAudioState shared;
+    AudioCommandChannel ch;
+    Playback playback{shared, ch, 1};
+
+    TuningPlayback()
+    {
+        shared.generation = 1;
+        shared.tuning = true;
+    }
+};
+
 }  // namespace
 
 TEST(GenerationRule, SupersededPlaybackStillAppendsItsFrameButLeavesTheFlags)
 {
-    SharedAudioState shared;
-    AudioCommandChannel ch;
-    shared.generation = 1;
-    shared.tuning = true;
-    Playback playback(shared, ch, 1);
+    TuningPlayback t;
+    auto& [shared, ch, playback] = t;
     EXPECT_TRUE(playback.keep_going());
 
     playback.take_frame(*stereo_frame(100));
@@ -112,11 +122,8 @@ TEST(GenerationRule, SupersededPlaybackStillAppendsItsFrameButLeavesTheFlags)
 
 TEST(GenerationRule, FrameThatGivesNoSoundLeavesTheRequestTuning)
 {
-    SharedAudioState shared;
-    AudioCommandChannel ch;
-    shared.generation = 1;
-    shared.tuning = true;
-    Playback playback(shared, ch, 1);
+    TuningPlayback t;
+    auto& [shared, ch, playback] = t;
     auto frame = stereo_frame(100);
     frame->format = AV_SAMPLE_FMT_NB;  // a sample format the engine cannot take
     playback.take_frame(*frame);

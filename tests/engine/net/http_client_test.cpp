@@ -22,6 +22,22 @@ std::string body_text(korvane::HttpResponse& response)
     return text.ok() ? *text : std::string();
 }
 
+// Reads a body until a read fails: the bytes read before, and the failure
+// text ("ended" when the body ends instead).
+std::pair<std::size_t, std::string> read_until_failure(korvane::HttpBody& body)
+{
+    std::vector<std::uint8_t> buf(4096);
+    std::size_t total = 0;
+    while (true) {
+        auto got = body.read(buf);
+        if (!got)
+            return {total, got.error()};
+        if (*got == 0)
+            return {total, "ended"};
+        total += *got;
+    }
+}
+
 HttpClientSettings quick_settings()
 {
     HttpClientSettings s;
@@ -126,29 +142,32 @@ TEST(HttpGet, ServerThatNeverAnswersFailsAfterTheReadLimit)
     EXPECT_LT(took, 5s);
 }
 
-TEST(HttpBody, ReadThatSeesNoByteForTheReadLimitFails)
+// A server that keeps sending a byte now and then holds no transfer past the
+// read limit any more than one that stops: the limit counts the time spent
+// waiting for too few bytes, where each trickled byte would restart a limit
+// on silence.
+TEST(HttpBody, ReadThatGetsTooFewBytesForTheReadLimitFails)
 {
     audio_test::StreamServer server;
     HttpClient client(quick_settings());
-    auto response = korvane::http_get(client, server.url("/file/tone.mp3?bytes=20000&stall=20"));
-    ASSERT_TRUE(response.ok()) << response.error();
-    std::vector<std::uint8_t> buf(4096);
-    std::size_t total = 0;
-    while (true) {
-        auto got = response->body->read(buf);
-        if (!got) {
-            EXPECT_NE(got.error().find("timed out"), std::string::npos) << got.error();
-            break;
-        }
-        ASSERT_GT(*got, 0U) << "the body ended instead of stalling";
-        total += *got;
+    const struct {
+        const char* path;
+        std::size_t least, most;  // bytes read before the failure
+    } cases[] = {
+        {"/file/tone.mp3?bytes=20000&stall=20", 20000, 20000},
+        // What came at once, and the few bytes that trickled within the limit.
+        {"/file/tone.mp3?bytes=5000&trickle=0.05", 5000, 5000 + korvane::kProgressBytes - 1},
+    };
+    for (const auto& c : cases) {
+        auto response = korvane::http_get(client, server.url(c.path));
+        ASSERT_TRUE(response.ok()) << c.path << ": " << response.error();
+        const auto [total, error] = read_until_failure(*response->body);
+        EXPECT_NE(error.find("timed out"), std::string::npos) << c.path << ": " << error;
+        EXPECT_GE(total, c.least) << c.path;
+        EXPECT_LE(total, c.most) << c.path;
     }
-    EXPECT_EQ(total, 20000U);
 }
 
-// A server that keeps sending a byte now and then holds no transfer past the
-// read limit: the limit counts the time spent waiting for too few bytes, and
-// every trickled byte would restart a limit on silence.
 TEST(HttpGet, HeaderThatTricklesFailsAfterTheReadLimit)
 {
     audio_test::StreamServer server;
@@ -157,28 +176,6 @@ TEST(HttpGet, HeaderThatTricklesFailsAfterTheReadLimit)
     ASSERT_FALSE(response.ok());
     EXPECT_TRUE(response.error().starts_with("网络错误：")) << response.error();
     EXPECT_NE(response.error().find("timed out"), std::string::npos) << response.error();
-}
-
-TEST(HttpBody, BodyThatTricklesFailsAfterTheReadLimit)
-{
-    audio_test::StreamServer server;
-    HttpClient client(quick_settings());
-    auto response = korvane::http_get(client, server.url("/file/tone.mp3?bytes=5000&trickle=0.05"));
-    ASSERT_TRUE(response.ok()) << response.error();
-    std::vector<std::uint8_t> buf(4096);
-    std::size_t total = 0;
-    while (true) {
-        auto got = response->body->read(buf);
-        if (!got) {
-            EXPECT_NE(got.error().find("timed out"), std::string::npos) << got.error();
-            break;
-        }
-        ASSERT_GT(*got, 0U) << "the body ended instead of trickling";
-        total += *got;
-    }
-    // What came at once, and the few bytes that trickled within the limit.
-    EXPECT_GE(total, 5000U);
-    EXPECT_LT(total, 5000U + korvane::kProgressBytes);
 }
 
 TEST(HttpGet, InterruptEndsAWaitingTransferAtOnce)
