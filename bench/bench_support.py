@@ -1,5 +1,6 @@
-"""What the engine benchmarks share: the harness, a generated test signal,
-CPU accounting, and the two measurements made on one stream URL."""
+"""What the engine benchmarks share: the harness, the test server, a
+generated test signal, CPU accounting, and the two measurements made on one
+stream URL."""
 
 import os
 import statistics
@@ -8,6 +9,8 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
+sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
+from test_server import TestServer  # noqa: E402,F401  (the benchmarks' server)
 
 
 def harness_in(build):

@@ -14,11 +14,9 @@ Needs a built tree (tools/build.sh or the test build) and the ffmpeg tool.
 """
 
 import os
-import subprocess
-import sys
 import tempfile
 
-from bench_support import ROOT, harness_in, measure, parse_args, write_music
+from bench_support import TestServer, harness_in, measure, parse_args, write_music
 import hls_bench
 
 
@@ -29,17 +27,11 @@ def main():
     with tempfile.TemporaryDirectory(prefix="korvane-bench-") as tmp:
         stream = os.path.join(tmp, "music.mp3")
         write_music(stream, args.seconds + 10, ["-c:a", "libmp3lame", "-b:a", "128k"])
-        server = subprocess.Popen([sys.executable, os.path.join(ROOT, "tests", "support", "stream_server.py"),
-                                   "--root", tmp], stdout=subprocess.PIPE)
-        try:
-            port = int(server.stdout.readline().split()[1])
-            url = "http://127.0.0.1:%d/file/music.mp3" % port
+        with TestServer(tmp) as server:
+            url = server.url("/file/music.mp3")
             print("stream: 128 kbit/s MP3, 44100 Hz stereo, on loopback; %g s per run" % args.seconds)
             measure(harness, url, tmp, args.seconds, args.runs, "", 3,
                     ratio_goal=" (goal: 1.5 or less)", first_sound_goal=" (goal: under 150 ms)")
-        finally:
-            server.terminate()
-            server.wait()
 
     # The same figures for a live HLS playlist, beside the continuous stream's.
     hls_bench.run(args.build, args.seconds, args.runs)

@@ -13,23 +13,10 @@ usage: bench/hls_bench.py [--build DIR] [--seconds S] [--runs N]
 Needs a built tree (tools/build.sh or the test build) and the ffmpeg tool.
 """
 
-import json
 import os
-import subprocess
-import sys
 import tempfile
 
-from bench_support import ROOT, harness_in, measure, parse_args, write_music
-
-
-def start_server(root, config):
-    path = os.path.join(root, "server-config.json")
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(config, f)
-    server = subprocess.Popen([sys.executable, os.path.join(ROOT, "tests", "support", "hls_server.py"), path, root,
-                               os.path.join(root, "requests.log")], stdout=subprocess.PIPE)
-    port = int(server.stdout.readline().split()[1])
-    return server, port
+from bench_support import TestServer, harness_in, measure, parse_args, write_music
 
 
 def run(build, seconds, runs):
@@ -38,15 +25,11 @@ def run(build, seconds, runs):
         write_music(os.path.join(tmp, "segment.ts"), 2, ["-c:a", "aac", "-b:a", "128k", "-f", "mpegts"])
         config = {"live": {"/live.m3u8": {"segment_file": "segment.ts", "window": 3, "target": 2,
                                           "prefix": "/seg", "ext": ".ts"}}}
-        server, port = start_server(tmp, config)
-        try:
-            url = "http://127.0.0.1:%d/live.m3u8" % port
+        with TestServer(tmp, config) as server:
+            url = server.url("/live.m3u8")
             print("HLS: live playlist of 2 s MPEG-TS segments, 128 kbit/s AAC, 44100 Hz stereo, on loopback;"
                   " %g s per run" % seconds)
             measure(harness, url, tmp, seconds, runs, "HLS ", 5)
-        finally:
-            server.terminate()
-            server.wait()
 
 
 def main():

@@ -16,7 +16,7 @@ public:
     PlaybackStatus status() override
     {
         AudioStatus got = read_audio_status(handle_);
-        return PlaybackStatus{got.on_air, got.tuning, std::move(got.status)};
+        return PlaybackStatus{got.on_air, got.tuning, std::move(got.status), got.failed_request};
     }
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -12,6 +13,9 @@ struct Failure {
 };
 
 // A value, or the failure text of the operation that should have made it.
+// Operations that make no value name what their success means with an empty
+// type of their own (a playback's quiet end, a decoded segment), so that
+// each outcome reads as one thing.
 template <typename T>
 class [[nodiscard]] Result {
 public:
@@ -30,6 +34,11 @@ public:
 
     // Only for a failed result.
     const std::string& error() const { return std::get<1>(value_).text; }
+    // The failure text, or none for a value.
+    std::optional<std::string> failure() const
+    {
+        return ok() ? std::nullopt : std::optional<std::string>(error());
+    }
 
 private:
     std::variant<T, Failure> value_;

@@ -23,7 +23,6 @@ void poll_status(ReceiverWindow& window, PlaybackControl& playback, FailureCells
         window.setConnecting(status.tuning);
 
     if (!status.status) {
-        cells.failure_handled = false;
         if (status.on_air)
             cells.failure_count = 0;
         const QString wanted = window.muted()   ? QStringLiteral("静音 MUTE")
@@ -34,9 +33,9 @@ void poll_status(ReceiverWindow& window, PlaybackControl& playback, FailureCells
             window.setStatusText(wanted);
         return;
     }
-    if (cells.failure_handled)
+    if (cells.counted_request == status.failed_request)
         return;  // this failure was counted already; the status line stays
-    cells.failure_handled = true;
+    cells.counted_request = status.failed_request;
     ++cells.failure_count;
     // The state is read and given back before next-station takes it.
     const bool skip = state.access()->skip;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QTimer;
 
@@ -21,13 +22,15 @@ inline constexpr std::uint32_t kAutoSkipLimit = 8;
 
 // The status poll's own memory of failures. UI thread only.
 struct FailureCells {
-    bool failure_handled = false;     // the failure text now present was counted
+    // The play request whose failure was counted last; none before the first.
+    std::optional<std::uint64_t> counted_request;
     std::uint32_t failure_count = 0;  // failures since sound was last on air
 };
 
 // Mirrors playback into the window's indicators and status line, and counts
-// failures: up to kAutoSkipLimit in a row move on to the next station while
-// skipping is on.
+// failures, each once by the play request it belongs to (a request that
+// fails before any poll saw it tuning counts too): up to kAutoSkipLimit in a
+// row move on to the next station while skipping is on.
 void poll_status(ReceiverWindow& window, PlaybackControl& playback, FailureCells& cells,
                  const StateHandle& state);
 

@@ -19,7 +19,7 @@ PlaybackResult play_stream(const HttpClient& client, Playback& playback, const s
     const bool playlist = url_names_playlist(url);
     auto got = http_get(client, url);
     if (!got)
-        return PlaybackResult::failed(got.error());
+        return Failure{got.error()};
     HttpResponse response = std::move(*got);
 
     const std::string content_type = response_content_type(response.header("content-type"));
@@ -31,12 +31,20 @@ PlaybackResult play_stream(const HttpClient& client, Playback& playback, const s
 
 PlaybackResult HttpStreamPlayer::play(Playback& playback, const std::string& url)
 {
+    // The codec libraries are loaded only once a station plays.
+    if (auto codecs = load_codecs_(); !codecs)
+        return Failure{codecs.error()};
     // The codec library's own diagnostics would go to standard error; the
-    // engine reports what matters through its own texts. Set here rather
-    // than when the engine starts, so that the library is loaded only once
-    // a station plays.
+    // engine reports what matters through its own texts.
     av_log_set_level(AV_LOG_QUIET);
-    return play_stream(client_, playback, url);
+    // Every wait of a transfer ends at once when a newer request, a stop or
+    // a shutdown has arrived, so a stuck server holds nothing up.
+    client_.set_interrupt([&playback] { return !playback.keep_going(); });
+    PlaybackResult result = play_stream(client_, playback, url);
+    client_.set_interrupt({});
+    if (!result && !playback.keep_going())
+        return QuietEnd{};  // cut short for what came after it
+    return result;
 }
 
 void run_audio_worker(AudioCommandChannel& commands, SharedAudioState& shared, StreamPlayer& player)
@@ -47,21 +55,24 @@ void run_audio_worker(AudioCommandChannel& commands, SharedAudioState& shared, S
         const auto* play = std::get_if<PlayRequest>(&*command);
         if (play == nullptr)
             continue;  // a stop: the playback it meant has already ended
+        if (shared.generation.load() != play->generation)
+            continue;  // superseded while it waited: only the newest request is fetched
 
         Playback playback(shared, commands, play->generation);
         const PlaybackResult result = player.play(playback, play->url);
         if (shared.generation.load() != play->generation)
             continue;  // superseded: the result belongs to no one
-        if (result.is_quiet()) {
+        if (result.ok()) {
             log_line("播放结束");
             shared.tuning.exchange(false);
             shared.on_air.exchange(false);
         } else {
-            log_line("播放失败: " + *result.error);
+            log_line("播放失败: " + result.error());
             shared.tuning.exchange(false);
             shared.on_air.exchange(false);
             std::lock_guard lock(shared.status_lock);
-            shared.status = *result.error;
+            shared.status = result.error();
+            shared.status_generation = play->generation;
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/audio_command.h"
+#include "engine/decode/codec_library.h"
 #include "engine/net/http_client.h"
 #include "engine/net/http_settings.h"
 #include "engine/playback.h"
@@ -29,18 +30,26 @@ public:
 // fails. Never touches `status`.
 PlaybackResult play_stream(const HttpClient& client, Playback& playback, const std::string& url);
 
-// play_stream over one HTTP client built from `settings`.
+// play_stream over one HTTP client built from `settings`, once `load_codecs`
+// has made the codec libraries callable; when it fails, the playback fails
+// with its text. Its transfers end as soon as the playback should stop, and
+// a failure that comes of that is a quiet end.
 class HttpStreamPlayer final : public StreamPlayer {
 public:
-    explicit HttpStreamPlayer(HttpClientSettings settings) : client_(std::move(settings)) {}
+    explicit HttpStreamPlayer(HttpClientSettings settings, CodecLoader load_codecs = load_codec_libraries)
+        : client_(std::move(settings)), load_codecs_(std::move(load_codecs))
+    {
+    }
     PlaybackResult play(Playback& playback, const std::string& url) override;
 
 private:
     HttpClient client_;
+    CodecLoader load_codecs_;
 };
 
 // The worker's loop: takes commands until ShutdownRequest or a closed
-// channel, plays each PlayRequest and reports its end ("播放结束") or failure
+// channel, skips a PlayRequest that a newer request or a stop superseded while
+// it waited (no fetch, no report), plays each other one and reports its end ("播放结束") or failure
 // ("播放失败: " + text, and the text into `status`) only while its generation
 // is still current; otherwise the result is dropped.
 void run_audio_worker(AudioCommandChannel& commands, SharedAudioState& shared, StreamPlayer& player);

@@ -33,6 +33,8 @@ bool Playback::keep_going()
 void Playback::take_frame(const AVFrame& frame)
 {
     const std::size_t channels = interleave_frame(frame, samples_);
+    if (channels == 0)
+        return;  // a sample format that gives no sound: nothing reaches the ring
     resample(samples_, channels, static_cast<std::uint32_t>(frame.sample_rate > 0 ? frame.sample_rate : 0));
     mark_on_air();
 }

@@ -3,6 +3,7 @@
 #include "engine/audio_command.h"
 #include "engine/decode/frame_sink.h"
 #include "engine/output/resampler.h"
+#include "base/result.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,15 +16,12 @@ namespace korvane {
 
 struct SharedAudioState;
 
-// How a playback ended: quietly (superseded, a command waiting) or with the
-// error text that the worker logs after "播放失败: " and stores in `status`.
-struct PlaybackResult {
-    std::optional<std::string> error;
+// A playback that ended without an error: superseded, or a command waiting.
+struct QuietEnd {};
 
-    static PlaybackResult quiet() { return {}; }
-    static PlaybackResult failed(std::string text) { return {std::move(text)}; }
-    bool is_quiet() const { return !error; }
-};
+// How a playback ended: quietly, or with the error text that the worker logs
+// after "播放失败: " and stores in `status`.
+using PlaybackResult = Result<QuietEnd>;
 
 // One playback of one PlayRequest, on the worker thread: the request's
 // generation, the shared state and command channel it answers to, and the
@@ -44,7 +42,8 @@ public:
     bool keep_going() override;
 
     // Interleaves the frame, resamples it into the ring (waiting while the
-    // ring is full), then marks the request on air while it is current.
+    // ring is full), then marks the request on air while it is current. A
+    // frame whose sample format gives no channels changes nothing.
     void take_frame(const AVFrame& frame) override;
 
     // For callers that have interleaved floats already.

@@ -156,6 +156,7 @@ AudioStatus read_audio_status(const PlayerHandle& handle)
     result.tuning = shared->tuning.load();
     std::lock_guard lock(shared->status_lock);
     result.status = shared->status;
+    result.failed_request = shared->status_generation;
     return result;
 }
 

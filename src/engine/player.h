@@ -16,6 +16,8 @@ struct AudioStatus {
     bool on_air = false;
     bool tuning = false;
     std::optional<std::string> status;  // the bare cause of the last failure
+    // The play request (its generation) that failure belongs to.
+    std::uint64_t failed_request = 0;
 };
 
 // How start_audio sets up the engine; the defaults are the program's.

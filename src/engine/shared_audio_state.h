@@ -25,9 +25,12 @@ inline constexpr std::uint32_t kDefaultOutputRate = 48000;
 struct SharedAudioState {
     SharedAudioState() : ring(kRingReservedFloats) {}
 
-    // The bare cause of the last failed playback of the current generation.
+    // The bare cause of the last failed playback of the current generation,
+    // and the generation of the play request that failed: a new failure is
+    // told from one already seen by that number, even when the texts match.
     std::mutex status_lock;
-    std::optional<std::string> status;  // status_lock
+    std::optional<std::string> status;    // status_lock
+    std::uint64_t status_generation = 0;  // status_lock
 
     // Interleaved stereo floats at output_rate: appended at the back by the
     // resampler, taken from the front by the output callback. Kept at or

@@ -11,7 +11,8 @@ namespace korvane::testing {
 
 // Playback that records what it was asked and reports what the test sets,
 // behaving like the engine's shared state: a play clears the failure and
-// starts tuning, a stop clears both flags.
+// starts tuning, a stop clears both flags, and a failure belongs to the
+// latest play request.
 class FakePlayback final : public PlaybackControl {
 public:
     bool audio = true;
@@ -39,7 +40,7 @@ public:
         return current;
     }
 
-    void fail(std::string cause) { current = {false, false, std::move(cause)}; }
+    void fail(std::string cause) { current = {false, false, std::move(cause), played.size()}; }
     void sound() { current = {true, false, std::nullopt}; }
 };
 

@@ -161,22 +161,41 @@ TEST(StatusPoll, WithSkipOffTheFirstFailureShowsNoSignal)
     EXPECT_EQ(r.playback->played.size(), 1u);
 }
 
-TEST(StatusPoll, AFailureReplacedBetweenPollsIsNotCountedAgain)
+TEST(StatusPoll, FailuresThatArriveBetweenPollsAreEachCountedOnce)
 {
+    // Stations that fail within milliseconds: every request has failed, with
+    // the same text, before the next poll; no poll ever sees one tuning.
     Receiver r;
     Q_EMIT r.window.selectStation(0);
-    r.poll();
+    for (int failure = 1; failure <= 9; ++failure) {
+        r.playback->fail("网络错误：Connection refused");
+        r.poll();
+        EXPECT_EQ(r.cells.failure_count, static_cast<std::uint32_t>(failure));
+        if (failure <= 8)
+            EXPECT_EQ(r.current(), failure) << failure;
+    }
+    EXPECT_EQ(r.playback->played.size(), 9u);
+    EXPECT_EQ(r.window.statusText(), QStringLiteral("无信号 NO SIGNAL"));
+    EXPECT_FALSE(r.window.playing());
+}
+
+TEST(StatusPoll, AFailureThatOutlivesAStopIsNotCountedAgain)
+{
+    AppState base;
+    base.skip = false;
+    Receiver r(12, base);
+    Q_EMIT r.window.selectStation(0);
     r.playback->fail("HTTP 404");
-    r.poll();  // counted: skip to 1
-    ASSERT_EQ(r.current(), 1);
-    const QString shown = r.window.statusText();
-    // The new request fails before any poll saw it tuning.
-    r.playback->fail("HTTP 503");
     r.poll();
-    EXPECT_EQ(r.current(), 1);
-    EXPECT_EQ(r.playback->played.size(), 2u);
+    ASSERT_EQ(r.window.statusText(), QStringLiteral("无信号 NO SIGNAL"));
+    // Polls while it stands, and a stop that leaves the text as it was:
+    // still the same failure.
+    r.poll();
+    r.playback->stop();
+    r.poll();
+    r.poll();
     EXPECT_EQ(r.cells.failure_count, 1u);
-    EXPECT_EQ(r.window.statusText(), shown);
+    EXPECT_EQ(r.playback->played.size(), 1u);
 }
 
 TEST(StatusPoll, SkippingOnTheRecentsTabLeavesTheRecentsAlone)

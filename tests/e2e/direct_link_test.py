@@ -14,31 +14,25 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
-from app_stream_server import StreamServer  # noqa: E402
+sys.path.insert(0, os.path.dirname(__file__))
+from checks import Checks  # noqa: E402
+from test_server import TestServer  # noqa: E402
 
 driver = sys.argv[1]
-failures = []
-
-
-def check(cond, what):
-    if not cond:
-        failures.append(what)
-        print("FAIL:", what)
-
+checks = Checks()
+check = checks.check
 
 with tempfile.TemporaryDirectory() as tmp:
     tone = os.path.join(tmp, "tone.mp3")
     subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=5",
                     "-ac", "2", "-ar", "44100", "-c:a", "libmp3lame", "-b:a", "128k", tone], check=True,
                    timeout=60)
-    with open(tone, "rb") as f:
-        body = f.read()
 
     data = os.path.join(tmp, "KORVANE Native")
     os.makedirs(data)
     config = os.path.join(tmp, "config")
-    with StreamServer(body) as server:
-        url = server.url()
+    with TestServer(tmp) as server:
+        url = server.url("/tone.mp3")
         with open(os.path.join(data, "state.json"), "w", encoding="utf-8") as f:
             json.dump({"favs": [], "links": [{"name": "本地测试", "url": url}], "recents": ["s-old"],
                        "volume": 40, "autostart": False, "autoplay": False, "resume": True,
@@ -64,5 +58,4 @@ with tempfile.TemporaryDirectory() as tmp:
     check(saved["volume"] == 40, f"volume {saved['volume']}")
     check(saved["links"] == [{"name": "本地测试", "url": url}], f"links {saved['links']}")
 
-print("ok" if not failures else f"{len(failures)} check(s) failed")
-sys.exit(1 if failures else 0)
+checks.finish()

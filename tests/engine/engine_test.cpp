@@ -4,7 +4,9 @@
 #include "engine/shared_audio_state.h"
 
 #include "engine/engine_test_support.h"
+#include "engine/media_fixtures.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -94,13 +96,16 @@ TEST(StartAudio, OpensTheDeviceInItsOwnFormatAndSetsTheOutputRate)
 
 TEST(AudioOutputError, DeviceThatStopsIsLoggedOnceAndStaysEnded)
 {
-    audio_test::LogFolder log;
-    // The disk driver gives up on its device when a write fails.
-    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-    ScopedEnv target("SDL_DISKAUDIOFILE", "/dev/full");
-    {
+    // The disk driver gives up on its device when a write fails, and leaves
+    // no description of its own; SDL's is logged where this thread has one.
+    for (const char* sdl_says : {"", "Disk write failed"}) {
+        audio_test::LogFolder log;
+        ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+        ScopedEnv target("SDL_DISKAUDIOFILE", "/dev/full");
         PlayerHandle player = korvane::start_audio();
         ASSERT_TRUE(player.has_audio());
+        if (*sdl_says != 0)
+            SDL_SetError("%s", sdl_says);
         ASSERT_TRUE(audio_test::wait_until([&] {
             korvane::read_audio_status(player);
             return log.count_starting_with("音频输出错误: ") == 1;
@@ -110,6 +115,8 @@ TEST(AudioOutputError, DeviceThatStopsIsLoggedOnceAndStaysEnded)
             std::this_thread::sleep_for(20ms);
         }
         EXPECT_EQ(log.count_starting_with("音频输出错误: "), 1U);
+        EXPECT_TRUE(log.has_line(std::string("音频输出错误: ")
+                                 + (*sdl_says != 0 ? sdl_says : "the audio device stopped (removed or failed)")));
         const auto shared = std::weak_ptr(player.shared_state());
         player = PlayerHandle();
         EXPECT_TRUE(audio_test::wait_for_worker_exit(shared));
@@ -266,6 +273,60 @@ TEST(EnginePlayback, HundredsOfRapidRequestsEndWithTheLastOnePlaying)
     EXPECT_EQ(e.log.count_starting_with("播放请求 "), 151U);
     EXPECT_EQ(e.log.count_starting_with("播放失败: "), 0U);
     EXPECT_FALSE(e.log.has_line("播放结束"));
+}
+
+// A request stuck on a server that trickles (its header, its body, an HLS
+// segment) ends as soon as the next one arrives: with the read limit at its
+// 15 s, the next station sounds long before that limit could pass.
+TEST(EnginePlayback, SwitchingAwayFromATricklingServerSoundsTheNextStationAtOnce)
+{
+    korvane::testing::TestServer hls(korvane::testing::media_dir(),
+                                     R"({"files": {"/slow.m3u8": {"text": "#EXTM3U\n#EXTINF:1,\nslow.ts\n"},
+                                                   "/slow.ts": {"file": "tone.ts", "trickle": 1}}})");
+    audio_test::StreamServer server;
+    struct Case {
+        std::string url;
+        std::string waits_on;  // the request the stuck transfer is waiting in
+        const korvane::testing::TestServer& at;
+    };
+    const Case cases[] = {
+        {server.url("/trickle-headers?interval=1"), "/trickle-headers?interval=1", server},
+        {server.url("/file/tone.mp3?bytes=2000&trickle=5"), "/file/tone.mp3?bytes=2000&trickle=5", server},
+        {hls.url("/slow.m3u8"), "/slow.ts", hls},
+    };
+    for (const auto& c : cases) {
+        Engine e;
+        korvane::request_play(e.player, c.url);
+        ASSERT_TRUE(audio_test::wait_until([&] { return c.at.count(c.waits_on) == 1; })) << c.url;
+        std::this_thread::sleep_for(100ms);  // into the wait
+        korvane::request_play(e.player, server.url("/file/tone.mp3?loop=1"));
+        EXPECT_TRUE(e.wait_on_air(8000ms)) << c.url;
+        EXPECT_EQ(e.log.count_starting_with("播放失败: "), 0U) << c.url;
+    }
+}
+
+// Thirty quick requests over a good, a refused and a never-answering server,
+// then a good one: only the last is fetched once the burst has passed, so it
+// sounds within one normal fetch, not after thirty.
+TEST(EnginePlayback, ABurstOfRequestsSoundsTheLastOneWithinOneFetch)
+{
+    audio_test::StreamServer server;
+    int refused_port = 0;
+    {
+        audio_test::StreamServer gone;
+        refused_port = gone.port();
+    }
+    const std::string urls[] = {server.url("/file/tone.mp3?loop=1"),
+                                "http://127.0.0.1:" + std::to_string(refused_port) + "/x",
+                                server.url("/stall-headers")};
+    Engine e;
+    for (int i = 0; i < 30; ++i)
+        korvane::request_play(e.player, urls[i % 3]);
+    korvane::request_play(e.player, server.url("/file/tone.mp3?loop=1&last"));
+    EXPECT_TRUE(e.wait_on_air(8000ms));
+    EXPECT_EQ(server.count("/file/tone.mp3?loop=1&last"), 1U);
+    EXPECT_LT(server.requests().size(), 31U);
+    EXPECT_EQ(e.log.count_starting_with("播放失败: "), 0U);
 }
 
 TEST(PlayHarness, PlaysAUrlAndPrintsTheFlagsAndLogLines)

@@ -1,21 +1,11 @@
 #include "engine/engine_test_support.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 #include <thread>
-
-extern char** environ;
 
 namespace audio_test {
 
@@ -29,80 +19,6 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds lim
         std::this_thread::sleep_for(interval);
     }
     return true;
-}
-
-StreamServer::StreamServer()
-{
-    int out[2];
-    if (::pipe(out) != 0)
-        throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, out[1]);
-    std::string python = KORVANE_PYTHON3;
-    std::string script = KORVANE_STREAM_SERVER;
-    std::string root_flag = "--root";
-    std::string root = KORVANE_TONES_DIR;
-    char* argv[] = {python.data(), script.data(), root_flag.data(), root.data(), nullptr};
-    const int spawned = ::posix_spawn(&pid_, python.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    if (spawned != 0) {
-        ::close(out[0]);
-        throw std::runtime_error("cannot start the stream server");
-    }
-    // First line: "PORT <n>", within ten seconds.
-    std::string line;
-    const auto end = std::chrono::steady_clock::now() + 10s;
-    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end) {
-        pollfd p{out[0], POLLIN, 0};
-        if (::poll(&p, 1, 100) <= 0)
-            continue;
-        char buf[64];
-        const ssize_t n = ::read(out[0], buf, sizeof buf);
-        if (n <= 0)
-            break;
-        line.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(out[0]);
-    if (std::sscanf(line.c_str(), "PORT %d", &port_) != 1) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-        throw std::runtime_error("the stream server did not start: " + line);
-    }
-}
-
-StreamServer::~StreamServer()
-{
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
-}
-
-std::string StreamServer::url(std::string_view path) const
-{
-    return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
-}
-
-LogFolder::LogFolder()
-    : env_("LOCALAPPDATA", dir_.path().string()), log_(dir_.path() / "KORVANE Native" / "korvane.log")
-{
-    std::filesystem::create_directories(log_.parent_path());
-}
-
-std::vector<std::string> LogFolder::lines() const
-{
-    std::vector<std::string> out;
-    std::ifstream in(log_, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-        // "[HH:MM:SS] text"
-        out.push_back(line.size() > 11 ? line.substr(11) : line);
-    }
-    return out;
 }
 
 bool LogFolder::has_line(std::string_view text) const

@@ -3,9 +3,9 @@
 // Helpers of the engine's tests: the local HTTP server, a log folder, SDL's
 // disk output, waiting with a bound.
 
+#include "engine/test_server.h"
+#include "support/data_folder.h"
 #include "support/temp_env.h"
-
-#include <sys/types.h>
 
 #include <chrono>
 #include <filesystem>
@@ -27,36 +27,24 @@ using namespace std::chrono_literals;
 bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 10000ms,
                 std::chrono::milliseconds interval = 3ms);
 
-// tests/support/stream_server.py on 127.0.0.1 and a free port, serving the
-// tone fixtures; stopped when the object goes.
-class StreamServer {
+std::string tones_dir();
+
+// The test server serving the tone fixtures.
+class StreamServer : public korvane::testing::TestServer {
 public:
-    StreamServer();
-    ~StreamServer();
-    StreamServer(const StreamServer&) = delete;
-    StreamServer& operator=(const StreamServer&) = delete;
-
-    int port() const { return port_; }
-    std::string url(std::string_view path) const;
-
-private:
-    pid_t pid_ = -1;
-    int port_ = 0;
+    StreamServer() : TestServer(tones_dir()) {}
 };
 
-// A fresh log folder for the test, named by LOCALAPPDATA.
+// A fresh data folder for the test, named by LOCALAPPDATA, read for its log.
 class LogFolder {
 public:
-    LogFolder();
     // The texts of the log lines so far, without their time stamps.
-    std::vector<std::string> lines() const;
+    std::vector<std::string> lines() const { return folder_.log_lines(); }
     bool has_line(std::string_view text) const;
     std::size_t count_starting_with(std::string_view prefix) const;
 
 private:
-    TempDir dir_;
-    ScopedEnv env_;
-    std::filesystem::path log_;
+    korvane::testing::DataFolder folder_;
 };
 
 // SDL's disk driver writing the device's samples to a file.
@@ -90,7 +78,5 @@ bool wait_for_worker_exit(const std::weak_ptr<korvane::SharedAudioState>& shared
 
 // Runs the harness with `args` and returns its standard output.
 std::string run_harness(const std::vector<std::string>& args);
-
-std::string tones_dir();
 
 }  // namespace audio_test

@@ -82,15 +82,25 @@ struct Worker {
     }
 };
 
+// A playback of the current request, which is still tuning.
+struct TuningPlayback {
+    SharedAudioState shared;
+    AudioCommandChannel ch;
+    Playback playback{shared, ch, 1};
+
+    TuningPlayback()
+    {
+        shared.generation = 1;
+        shared.tuning = true;
+    }
+};
+
 }  // namespace
 
 TEST(GenerationRule, SupersededPlaybackStillAppendsItsFrameButLeavesTheFlags)
 {
-    SharedAudioState shared;
-    AudioCommandChannel ch;
-    shared.generation = 1;
-    shared.tuning = true;
-    Playback playback(shared, ch, 1);
+    TuningPlayback t;
+    auto& [shared, ch, playback] = t;
     EXPECT_TRUE(playback.keep_going());
 
     playback.take_frame(*stereo_frame(100));
@@ -108,6 +118,18 @@ TEST(GenerationRule, SupersededPlaybackStillAppendsItsFrameButLeavesTheFlags)
     EXPECT_FALSE(shared.tuning.load());
     EXPECT_EQ(ring_size(shared), 2U * 199U);
     EXPECT_FALSE(playback.keep_going());
+}
+
+TEST(GenerationRule, FrameThatGivesNoSoundLeavesTheRequestTuning)
+{
+    TuningPlayback t;
+    auto& [shared, ch, playback] = t;
+    auto frame = stereo_frame(100);
+    frame->format = AV_SAMPLE_FMT_NB;  // a sample format the engine cannot take
+    playback.take_frame(*frame);
+    EXPECT_FALSE(shared.on_air.load());
+    EXPECT_TRUE(shared.tuning.load());
+    EXPECT_EQ(ring_size(shared), 0U);
 }
 
 TEST(GenerationRule, WaitingCommandEndsThePlaybackAndStaysQueued)
@@ -128,7 +150,7 @@ TEST(AudioWorker, ReportsEndsAndFailuresOfTheCurrentRequest)
     Worker w;
     w.player.script = [](Playback& playback, const std::string& url) {
         playback.take_frame(*stereo_frame(10));
-        return url == "bad" ? PlaybackResult::failed("HTTP 404") : PlaybackResult::quiet();
+        return url == "bad" ? PlaybackResult(korvane::Failure{"HTTP 404"}) : PlaybackResult(korvane::QuietEnd{});
     };
     w.start();
 
@@ -160,14 +182,14 @@ TEST(AudioWorker, SupersededResultIsDroppedAndTheNextRequestIsTaken)
             // Holds its result until the test has seen the flags the request
             // set; the result report would clear them.
             audio_test::wait_until([&] { return tuning_checked.load(); });
-            return PlaybackResult::failed("second failed");
+            return korvane::Failure{"second failed"};
         }
         first_running = true;
         // Plays until superseded, then ends with a failure nobody owns.
         while (playback.is_current())
             playback.take_frame(*stereo_frame(64));
         playback.take_frame(*stereo_frame(64));
-        return PlaybackResult::failed("first failed");
+        return korvane::Failure{"first failed"};
     };
     w.start();
 
@@ -182,11 +204,42 @@ TEST(AudioWorker, SupersededResultIsDroppedAndTheNextRequestIsTaken)
     EXPECT_EQ(w.player.started.load(), 2);
 }
 
+TEST(AudioWorker, RequestsSupersededWhileTheyWaitedAreNeverPlayed)
+{
+    audio_test::LogFolder log;
+    Worker w;
+    std::atomic<bool> release{false};
+    std::vector<std::string> played;  // worker thread, read after join
+    w.player.script = [&](Playback&, const std::string& url) {
+        played.push_back(url);
+        if (url == "first")
+            audio_test::wait_until([&] { return release.load(); });
+        return korvane::Failure{url + " failed"};
+    };
+    w.start();
+    play(w.shared, w.commands, "first");
+    ASSERT_TRUE(audio_test::wait_until([&] { return w.player.started.load() == 1; }));
+    for (int i = 0; i < 30; ++i) {
+        play(w.shared, w.commands, "burst " + std::to_string(i));
+        if (i % 3 == 0) {
+            w.shared.generation.fetch_add(1);
+            w.commands.send(korvane::StopRequest{});
+        }
+    }
+    play(w.shared, w.commands, "last");
+    release = true;
+    ASSERT_TRUE(audio_test::wait_until([&] { return log.has_line("播放失败: last failed"); }));
+    w.commands.send(korvane::ShutdownRequest{});
+    w.thread.join();
+    EXPECT_EQ(played, (std::vector<std::string>{"first", "last"}));
+    EXPECT_EQ(log.count_starting_with("播放失败: "), 1U);
+}
+
 TEST(AudioWorker, StopWhileIdleIsIgnoredAndShutdownEndsTheLoop)
 {
     audio_test::LogFolder log;
     Worker w;
-    w.player.script = [](Playback&, const std::string&) { return PlaybackResult::failed("boom"); };
+    w.player.script = [](Playback&, const std::string&) { return korvane::Failure{"boom"}; };
     {
         std::lock_guard lock(w.shared.status_lock);
         w.shared.status = "old failure";
@@ -202,4 +255,23 @@ TEST(AudioWorker, StopWhileIdleIsIgnoredAndShutdownEndsTheLoop)
     std::lock_guard lock(w.shared.status_lock);
     EXPECT_EQ(w.shared.status, std::optional<std::string>("old failure"));
     EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(AudioWorker, CodecLibrariesThatCannotBeLoadedFailThePlaybackBeforeItsFetch)
+{
+    audio_test::LogFolder log;
+    audio_test::StreamServer server;
+    SharedAudioState shared;
+    AudioCommandChannel commands;
+    const std::string why = "解码库无法加载：libavcodec.so.59: cannot open shared object file";
+    korvane::HttpStreamPlayer player({}, [&] { return korvane::Result<korvane::CodecLibrariesReady>(korvane::Failure{why}); });
+    std::thread worker([&] { korvane::run_audio_worker(commands, shared, player); });
+    play(shared, commands, server.url("/file/tone.mp3"));
+    EXPECT_TRUE(audio_test::wait_until([&] { return log.has_line("播放失败: " + why); }));
+    commands.send(korvane::ShutdownRequest{});
+    worker.join();
+    EXPECT_FALSE(shared.tuning.load());
+    std::lock_guard lock(shared.status_lock);
+    EXPECT_EQ(shared.status, std::optional<std::string>(why));
+    EXPECT_TRUE(server.requests().empty());
 }

@@ -4,7 +4,13 @@
 // the first frame of the window; the player needs them only once a station
 // plays. Every FFmpeg function the engine calls is defined here with the
 // signature its header declares (the compiler rejects any difference) and
-// hands the call to the library's own, looked up once.
+// hands the call to the library's own, looked up once. The worker calls
+// load_codec_libraries before a playback's first codec call, so that a
+// missing library fails that playback with its text; a codec call made
+// without it still loads the library, and a library that cannot be loaded
+// there ends the program.
+#include "engine/decode/codec_library.h"
+
 #include "base/panic.h"
 
 #include <dlfcn.h>
@@ -22,6 +28,7 @@ extern "C" {
 }
 
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -30,15 +37,28 @@ enum class CodecLibrary { Util, Codec, Format };
 
 #define KORVANE_SONAME(name, major) "lib" name ".so." AV_STRINGIFY(major)
 
-void* open_library(const char* soname)
+constexpr const char* kUtilName = KORVANE_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR);
+constexpr const char* kCodecName = KORVANE_SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR);
+constexpr const char* kFormatName = KORVANE_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR);
+
+// The handle of a loaded library, or the system loader's description of why
+// it cannot be loaded.
+korvane::Result<void*> try_open(const char* file_name)
 {
-    void* handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+    void* handle = dlopen(file_name, RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* why = dlerror();
-        korvane::fatal_error(std::string("the codec library ") + soname +
-                             " could not be loaded: " + (why != nullptr ? why : "unknown error"));
+        return korvane::Failure{std::string("解码库无法加载：") + (why != nullptr ? why : file_name)};
     }
     return handle;
+}
+
+void* open_library(const char* file_name)
+{
+    auto handle = try_open(file_name);
+    if (!handle)
+        korvane::fatal_error(handle.error());
+    return *handle;
 }
 
 void* library(CodecLibrary which)
@@ -46,15 +66,15 @@ void* library(CodecLibrary which)
     // Each is opened once; the statics make the first use thread-safe.
     switch (which) {
     case CodecLibrary::Util: {
-        static void* const handle = open_library(KORVANE_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR));
+        static void* const handle = open_library(kUtilName);
         return handle;
     }
     case CodecLibrary::Codec: {
-        static void* const handle = open_library(KORVANE_SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR));
+        static void* const handle = open_library(kCodecName);
         return handle;
     }
     case CodecLibrary::Format: {
-        static void* const handle = open_library(KORVANE_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR));
+        static void* const handle = open_library(kFormatName);
         return handle;
     }
     }
@@ -71,6 +91,35 @@ void* symbol(CodecLibrary which, const char* name)
 }
 
 }  // namespace
+
+namespace korvane {
+
+Result<CodecLibrariesReady> open_codec_library(const std::string& file_name)
+{
+    auto handle = try_open(file_name.c_str());
+    if (!handle)
+        return Failure{handle.error()};
+    return CodecLibrariesReady{};
+}
+
+Result<CodecLibrariesReady> load_codec_libraries()
+{
+    static std::mutex lock;
+    static bool loaded = false;  // lock
+    std::lock_guard guard(lock);
+    if (loaded)
+        return CodecLibrariesReady{};
+    // Dependencies first: the format library needs the other two.
+    for (const char* name : {kUtilName, kCodecName, kFormatName}) {
+        auto opened = open_codec_library(name);
+        if (!opened)
+            return opened;
+    }
+    loaded = true;
+    return CodecLibrariesReady{};
+}
+
+}  // namespace korvane
 
 // One forwarding definition: `params` is the parameter list as declared,
 // `args` the names passed on.

@@ -13,10 +13,10 @@ PlaybackResult play_continuous(Playback& playback, HttpResponse response, const 
     HttpStreamSource source(std::move(response.body));
     auto end = decode_media(source, hint, playback);
     if (!end)
-        return PlaybackResult::failed(end.error());
+        return Failure{end.error()};
     if (*end == MediaEnd::EndOfInput)
-        return PlaybackResult::failed("流已结束");
-    return PlaybackResult::quiet();
+        return Failure{"流已结束"};
+    return QuietEnd{};
 }
 
 }  // namespace korvane

@@ -134,7 +134,7 @@ SegmentResult decode_parsed(std::span<const std::uint8_t> data, AVCodecID parser
                             FrameSink& sink)
 {
     if (data.size() > static_cast<std::size_t>(INT_MAX - AV_INPUT_BUFFER_PADDING_SIZE))
-        return SegmentResult::failure(texts.no_frames);
+        return Failure{texts.no_frames};
     // Parsers may read a little past the data they are given.
     std::unique_ptr<std::uint8_t, decltype(&av_free)> padded(
         static_cast<std::uint8_t*>(av_mallocz(data.size() + AV_INPUT_BUFFER_PADDING_SIZE)), &av_free);
@@ -143,7 +143,7 @@ SegmentResult decode_parsed(std::span<const std::uint8_t> data, AVCodecID parser
     // the decoder's.
     CodecContextPtr parse_context(avcodec_alloc_context3(nullptr));
     if (!padded || !parser || !parse_context)
-        return SegmentResult::failure(std::string(texts.init_failed) + av_error_text(AVERROR(ENOMEM)));
+        return Failure{std::string(texts.init_failed) + av_error_text(AVERROR(ENOMEM))};
     if (!data.empty())
         std::memcpy(padded.get(), data.data(), data.size());
 
@@ -155,7 +155,7 @@ SegmentResult decode_parsed(std::span<const std::uint8_t> data, AVCodecID parser
     bool flushed = false;
     while (!flushed) {
         if (!sink.keep_going())
-            return SegmentResult::success();
+            return SegmentDecoded{};
         std::uint8_t* out = nullptr;
         int out_size = 0;
         const int chunk = static_cast<int>(left);
@@ -178,19 +178,19 @@ SegmentResult decode_parsed(std::span<const std::uint8_t> data, AVCodecID parser
                                                  || parse_context->codec_id == AV_CODEC_ID_MP2))
                 id = parse_context->codec_id;
             if (auto err = feeder.open(id, [](AVCodecContext&) { return 0; }))
-                return SegmentResult::failure(*err);
+                return Failure{*err};
             opened = true;
         }
         const auto step = feeder.feed(out, static_cast<std::size_t>(out_size), frames++);
         if (step == FrameFeeder::Step::Failed)
-            return SegmentResult::failure(feeder.error());
+            return Failure{feeder.error()};
         if (step == FrameFeeder::Step::Stop)
-            return SegmentResult::success();
+            return SegmentDecoded{};
     }
     // Data that yields not one decodable frame is no audio of this kind.
     if (!opened || feeder.decoded() == 0)
-        return SegmentResult::failure(texts.no_frames);
-    return SegmentResult::success();
+        return Failure{texts.no_frames};
+    return SegmentDecoded{};
 }
 
 }  // namespace
@@ -205,7 +205,7 @@ SegmentResult decode_adts(std::span<const std::uint8_t> data, FrameSink& sink)
             break;
     }
     if (!first.found)
-        return SegmentResult::failure(kAdtsTexts.no_frames);
+        return Failure{kAdtsTexts.no_frames};
 
     FrameFeeder feeder(kAdtsTexts, sink);
     auto setup = [&first](AVCodecContext& c) {
@@ -224,25 +224,25 @@ SegmentResult decode_adts(std::span<const std::uint8_t> data, FrameSink& sink)
         return 0;
     };
     if (auto err = feeder.open(AV_CODEC_ID_AAC, setup))
-        return SegmentResult::failure(*err);
+        return Failure{*err};
 
     std::int64_t walked = 0;
     while (i + 7 <= data.size()) {
         if (!sink.keep_going())
-            return SegmentResult::success();
+            return SegmentDecoded{};
         const AdtsHeader header = parse_adts_header(data, i);
         if (!header.found)
-            return SegmentResult::success();
+            return SegmentDecoded{};
         const auto step = feeder.feed(data.data() + i + header.header_length,
                                       header.frame_length - header.header_length, 1024 * walked);
         ++walked;
         if (step == FrameFeeder::Step::Failed)
-            return SegmentResult::failure(feeder.error());
+            return Failure{feeder.error()};
         if (step == FrameFeeder::Step::Stop)
-            return SegmentResult::success();
+            return SegmentDecoded{};
         i += header.frame_length;
     }
-    return SegmentResult::success();
+    return SegmentDecoded{};
 }
 
 SegmentResult decode_mpeg_audio(std::span<const std::uint8_t> data, FrameSink& sink)

@@ -4,13 +4,13 @@
 #include <deque>
 #include <string>
 #include <thread>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/hls/adts_decode.h"
 #include "engine/net/download_body.h"
 #include "engine/hls/hls_playlist.h"
 #include "engine/hls/hls_segment.h"
+#include "engine/hls/segment_memory.h"
 #include "engine/decode/media_decoder.h"
 #include "engine/decode/media_source.h"
 #include "engine/hls/ts_demux.h"
@@ -22,28 +22,18 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// Segment URLs remembered after they were taken, so that a reload does not
-// queue them again.
-constexpr std::size_t kRecentSegments = 24;
-
-// How one segment turned out.
-struct SegmentOutcome {
-    enum class Kind { Skipped, Decoded, EndsPlayback } kind;
-    SegmentResult decoded;   // for decoded
-    PlaybackResult ending;   // for ends_playback
-};
-
-SegmentOutcome skipped() { return {SegmentOutcome::Kind::Skipped, {}, {}}; }
-SegmentOutcome decoded(SegmentResult r) { return {SegmentOutcome::Kind::Decoded, std::move(r), {}}; }
-SegmentOutcome ends(std::string text) { return {SegmentOutcome::Kind::EndsPlayback, {}, PlaybackResult::failed(std::move(text))}; }
+// What a segment that did not end the playback gave: nothing to play (empty,
+// too short, a transport stream without enough audio), or a decode that
+// counts: a success or a forgiven failure.
+enum class SegmentTaken { Skipped, Played };
 
 SegmentResult decode_in_memory(std::span<const std::uint8_t> data, std::string_view hint, Playback& playback)
 {
     MemorySource source(data);
     auto end = decode_media(source, hint, playback);
     if (!end)
-        return SegmentResult::failure(end.error());
-    return SegmentResult::success();
+        return Failure{end.error()};
+    return SegmentDecoded{};
 }
 
 class HlsPlayback {
@@ -53,7 +43,9 @@ public:
     PlaybackResult run(HttpResponse first, const std::string& url);
 
 private:
-    SegmentOutcome play_segment(const std::string& url);
+    // A failed fetch, or a third failed decode in a row, ends the playback.
+    Result<SegmentTaken> play_segment(const std::string& url);
+    Result<SegmentTaken> count(SegmentResult decoded);
     void reload();
 
     const HttpClient& client_;
@@ -62,7 +54,7 @@ private:
     std::string reload_url_;
     std::optional<std::vector<std::uint8_t>> init_segment_;
     std::deque<std::string> pending_;
-    std::deque<std::string> recent_;
+    SegmentMemory queued_;
     Clock::time_point last_activity_;
     int failures_ = 0;
 };
@@ -71,7 +63,7 @@ PlaybackResult HlsPlayback::run(HttpResponse first, const std::string& url)
 {
     auto text = read_body_text(*first.body);
     if (!text)
-        return PlaybackResult::failed(text.error());
+        return Failure{text.error()};
     first.body.reset();
     playlist_ = parse_playlist(*text, url);
     reload_url_ = url;
@@ -80,21 +72,21 @@ PlaybackResult HlsPlayback::run(HttpResponse first, const std::string& url)
         const std::string variant = *playlist_.variant_url;
         auto response = http_get(client_, variant);
         if (!response)
-            return PlaybackResult::failed(response.error());
+            return Failure{response.error()};
         auto variant_text = read_body_text(*response->body);
         if (!variant_text)
-            return PlaybackResult::failed(variant_text.error());
+            return Failure{variant_text.error()};
         playlist_ = parse_playlist(*variant_text, variant);
         reload_url_ = variant;
     }
 
     if (playlist_.segments.empty())
-        return PlaybackResult::failed("播放列表为空");
+        return Failure{"播放列表为空"};
     log_line("HLS " + std::to_string(playlist_.segments.size()) + " 段 目标时长 "
              + shortest_float_text(playlist_.target_duration));
 
-    pending_.assign(std::make_move_iterator(playlist_.segments.begin()),
-                    std::make_move_iterator(playlist_.segments.end()));
+    for (auto& segment : queued_.take_new(playlist_))
+        pending_.push_back(std::move(segment));
     playlist_.segments.clear();
     last_activity_ = Clock::now();
 
@@ -106,36 +98,29 @@ PlaybackResult HlsPlayback::run(HttpResponse first, const std::string& url)
     }
 
     if (!playback_.is_current())
-        return PlaybackResult::quiet();
+        return QuietEnd{};
     for (;;) {
         if (!playback_.no_command_pending())
-            return PlaybackResult::quiet();
+            return QuietEnd{};
         if (!pending_.empty()) {
             const std::string segment = std::move(pending_.front());
             pending_.pop_front();
-            SegmentOutcome outcome = play_segment(segment);
-            if (outcome.kind == SegmentOutcome::Kind::EndsPlayback)
-                return outcome.ending;
-            if (outcome.kind == SegmentOutcome::Kind::Decoded) {
-                if (!outcome.decoded.ok()) {
-                    if (failures_ >= 2)
-                        return PlaybackResult::failed(*outcome.decoded.error);
-                    ++failures_;
-                } else {
-                    failures_ = 0;
-                }
+            const Result<SegmentTaken> taken = play_segment(segment);
+            if (!taken)
+                return Failure{taken.error()};
+            if (*taken == SegmentTaken::Played) {
                 playback_.mark_on_air();
                 last_activity_ = Clock::now();
             }
         } else if (playlist_.endlist) {
-            return PlaybackResult::failed("直播已结束");
+            return Failure{"直播已结束"};
         } else if (Clock::now() - last_activity_ <= 1s) {
             std::this_thread::sleep_for(250ms);
         } else {
             reload();
         }
         if (!playback_.is_current())
-            return PlaybackResult::quiet();
+            return QuietEnd{};
     }
 }
 
@@ -149,71 +134,69 @@ void HlsPlayback::reload()
     }
     auto text = read_body_text(*response->body);
     const PlaylistInfo fresh = parse_playlist(text ? std::string_view(*text) : std::string_view(), reload_url_);
-    std::unordered_set<std::string_view> known;
-    for (const auto& u : recent_)
-        known.insert(u);
-    for (const auto& u : pending_)
-        known.insert(u);
-    bool appended = false;
-    for (const auto& u : fresh.segments) {
-        if (known.insert(u).second) {
-            pending_.push_back(u);
-            appended = true;
-        }
-    }
-    if (!appended)
+    const std::vector<std::string> added = queued_.take_new(fresh);
+    pending_.insert(pending_.end(), added.begin(), added.end());
+    if (added.empty())
         std::this_thread::sleep_for(600ms);
 }
 
-SegmentOutcome HlsPlayback::play_segment(const std::string& url)
+Result<SegmentTaken> HlsPlayback::count(SegmentResult decoded)
 {
-    recent_.push_back(url);
-    while (recent_.size() > kRecentSegments)
-        recent_.pop_front();
+    if (decoded) {
+        failures_ = 0;
+        return SegmentTaken::Played;
+    }
+    if (failures_ >= 2)
+        return Failure{decoded.error()};
+    ++failures_;
+    return SegmentTaken::Played;
+}
 
+Result<SegmentTaken> HlsPlayback::play_segment(const std::string& url)
+{
     auto response = http_get(client_, url);
     if (!response)
-        return ends(response.error());
+        return Failure{response.error()};
     auto body = download_body(*response->body);
     if (!body)
-        return ends(body.error());
+        return Failure{body.error()};
     response->body.reset();
     const std::vector<std::uint8_t>& bytes = *body;
 
     const SegmentKind kind = recognise_segment(bytes);
     switch (kind) {
-    case SegmentKind::Skip: return skipped();
+    case SegmentKind::Skip: return SegmentTaken::Skipped;
     case SegmentKind::TransportStream: {
         const TsAudio audio = demux_ts_audio(bytes);
         if (audio.bytes.size() <= kMinTsAudio)
-            return skipped();
-        return decoded(decode_ts_audio(audio, playback_));
+            return SegmentTaken::Skipped;
+        return count(decode_ts_audio(audio, playback_));
     }
     case SegmentKind::Mp4: {
         if (!init_segment_) {
             if (bytes.size() < kMinSegmentData)
-                return skipped();
-            return decoded(decode_in_memory(bytes, "mp4", playback_));
+                return SegmentTaken::Skipped;
+            return count(decode_in_memory(bytes, "mp4", playback_));
         }
         std::vector<std::uint8_t> data;
         data.reserve(init_segment_->size() + bytes.size());
         data.insert(data.end(), init_segment_->begin(), init_segment_->end());
         data.insert(data.end(), bytes.begin(), bytes.end());
         if (data.size() < kMinSegmentData)
-            return skipped();
-        return decoded(decode_in_memory(data, "mp4", playback_));
+            return SegmentTaken::Skipped;
+        return count(decode_in_memory(data, "mp4", playback_));
     }
     case SegmentKind::Adts:
         if (bytes.size() < kMinSegmentData)
-            return skipped();
-        return decoded(decode_adts(bytes, playback_));
+            return SegmentTaken::Skipped;
+        return count(decode_adts(bytes, playback_));
     case SegmentKind::Mp3Id3:
     case SegmentKind::Mp3:
         if (bytes.size() < kMinSegmentData)
-            return skipped();
-        return decoded(decode_in_memory(bytes, "mp3", playback_));
+            return SegmentTaken::Skipped;
+        return count(decode_in_memory(bytes, "mp3", playback_));
     }
-    return skipped();
+    return SegmentTaken::Skipped;
 }
 
 }  // namespace

@@ -175,6 +175,13 @@ PlaylistInfo parse_playlist(std::string_view text, std::string_view base_url)
             constexpr std::size_t prefix = std::string_view("#EXT-X-TARGETDURATION:").size();
             if (auto value = parse_float(trim(line.substr(prefix))))
                 info.target_duration = std::clamp(*value, 1.0f, 15.0f);
+        } else if (starts_with(line, "#EXT-X-MEDIA-SEQUENCE:")) {
+            constexpr std::size_t prefix = std::string_view("#EXT-X-MEDIA-SEQUENCE:").size();
+            const std::string_view digits = trim(line.substr(prefix));
+            std::uint64_t number = 0;
+            const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+            if (error == std::errc() && end == digits.data() + digits.size() && !digits.empty())
+                info.media_sequence = number;
         } else if (starts_with(line, "#EXT-X-ENDLIST")) {
             info.endlist = true;
         } else if (starts_with(line, "#EXT-X-STREAM-INF")) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,9 @@ struct PlaylistInfo {
     std::optional<std::string> variant_url;  // resolved URI after the last #EXT-X-STREAM-INF
     std::optional<std::string> map_url;      // resolved URI of the last #EXT-X-MAP: with one
     float target_duration = 5.0f;            // clamped to 1..15
+    // The #EXT-X-MEDIA-SEQUENCE: number of the first segment, when the
+    // playlist gives one as a plain decimal number.
+    std::optional<std::uint64_t> media_sequence;
     bool endlist = false;                    // the playlist holds #EXT-X-ENDLIST
 };
 

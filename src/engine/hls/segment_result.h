@@ -1,19 +1,14 @@
 #pragma once
 
-#include <optional>
-#include <string>
-#include <utility>
+#include "base/result.h"
 
 namespace korvane {
 
-// What decoding one segment gives: success, or the error text that the HLS
-// loop counts as a failed segment.
-struct SegmentResult {
-    std::optional<std::string> error;
+// A segment whose decode ran to its end (or was cut short by a newer request).
+struct SegmentDecoded {};
 
-    static SegmentResult success() { return {}; }
-    static SegmentResult failure(std::string text) { return {std::move(text)}; }
-    bool ok() const { return !error; }
-};
+// What decoding one segment gives: decoded, or the error text that the HLS
+// loop counts as a failed segment.
+using SegmentResult = Result<SegmentDecoded>;
 
 }  // namespace korvane

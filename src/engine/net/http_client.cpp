@@ -18,8 +18,10 @@ using Clock = std::chrono::steady_clock;
 // catches up, so a fast or hostile server (or a gzip bomb) cannot grow the
 // buffer without bound.
 constexpr std::size_t kPauseThreshold = 256 * 1024;
-// Longest single wait for socket activity; the idle limit is re-checked after.
-constexpr auto kLongestPoll = std::chrono::milliseconds(200);
+// Longest single wait for socket activity; the read limit and the client's
+// interrupt are checked after each, so switching away from a stuck server
+// takes at most this long.
+constexpr auto kLongestPoll = std::chrono::milliseconds(50);
 
 void init_curl_once()
 {
@@ -39,8 +41,16 @@ std::string_view trim_blanks(std::string_view s)
 
 std::string timeout_text(std::chrono::milliseconds limit)
 {
-    return "Operation timed out: no data received for " + std::to_string(limit.count()) + " ms";
+    return "Operation timed out: fewer than " + std::to_string(kProgressBytes) + " bytes received in "
+           + std::to_string(limit.count()) + " ms";
 }
+
+// How a wait for the transfer ended.
+enum class PumpEnd {
+    Ready,        // what the caller waited for is there, or the transfer ended
+    TimedOut,     // the read limit passed with too few bytes
+    Interrupted,  // the client's interrupt asked to stop
+};
 
 }  // namespace
 
@@ -68,7 +78,7 @@ HttpClient::~HttpClient()
 
 // One GET on its own multi handle, driven only from pump(). Worker thread only.
 struct HttpBody::Transfer {
-    explicit Transfer(const HttpClientSettings& s) : settings(s) {}
+    explicit Transfer(const HttpClient& c) : client(c), settings(c.settings()) {}
     ~Transfer()
     {
         if (multi != nullptr && easy != nullptr)
@@ -81,6 +91,7 @@ struct HttpBody::Transfer {
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
 
+    const HttpClient& client;
     const HttpClientSettings& settings;
     CURLM* multi = nullptr;
     CURL* easy = nullptr;
@@ -97,6 +108,10 @@ struct HttpBody::Transfer {
     bool paused = false;      // the write callback paused the transfer
     bool connected = false;   // connected (and TLS done); the request goes out
     std::uint64_t bytes_seen = 0;
+    // The read limit's account, across the waits of all reads: the bytes
+    // seen when it last started afresh, and the time spent waiting since.
+    std::uint64_t progress_mark = 0;
+    Clock::duration waited{};
     bool done = false;
     CURLcode result = CURLE_OK;
 
@@ -121,14 +136,14 @@ struct HttpBody::Transfer {
         }
     }
 
-    // Drives the transfer until ready() holds or it has ended (true), or until
-    // no byte has arrived for `idle` once connected (false).
+    // Drives the transfer until ready() holds or it has ended, until the time
+    // spent waiting once connected has brought fewer than kProgressBytes for
+    // `idle` (counted over this and earlier waits, not restarted by each
+    // byte), or until the client's interrupt asks to stop.
     template <typename Ready>
-    bool pump(Ready ready, std::chrono::milliseconds idle)
+    PumpEnd pump(Ready ready, std::chrono::milliseconds idle)
     {
         auto last = Clock::now();
-        std::uint64_t seen = bytes_seen;
-        bool was_connected = connected;
         while (true) {
             int running = 0;
             const CURLMcode mc = curl_multi_perform(multi, &running);
@@ -139,18 +154,22 @@ struct HttpBody::Transfer {
             }
             collect_done();
             if (ready() || done)
-                return true;
+                return PumpEnd::Ready;
+            if (client.interrupted())
+                return PumpEnd::Interrupted;
             const auto now = Clock::now();
-            if (bytes_seen != seen || connected != was_connected) {
-                seen = bytes_seen;
-                was_connected = connected;
-                last = now;
+            if (connected)
+                waited += now - last;
+            last = now;
+            if (bytes_seen - progress_mark >= kProgressBytes) {
+                progress_mark = bytes_seen;
+                waited = {};
             }
             auto wait = kLongestPoll;
             if (connected) {
-                const auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(now - last);
+                const auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(waited);
                 if (quiet >= idle)
-                    return false;
+                    return PumpEnd::TimedOut;
                 wait = std::min(wait, idle - quiet);
             }
             curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::max<long long>(wait.count(), 1)),
@@ -230,8 +249,13 @@ Result<std::size_t> HttpBody::read(std::span<std::uint8_t> into)
             t.paused = false;
             curl_easy_pause(t.easy, CURLPAUSE_CONT);  // may hand over held data at once
         }
-        if (t.buffered() == 0 && !t.pump([&t] { return t.buffered() > 0; }, t.settings.read_timeout))
-            return Failure{timeout_text(t.settings.read_timeout)};
+        if (t.buffered() == 0) {
+            switch (t.pump([&t] { return t.buffered() > 0; }, t.settings.read_timeout)) {
+            case PumpEnd::Ready: break;
+            case PumpEnd::TimedOut: return Failure{timeout_text(t.settings.read_timeout)};
+            case PumpEnd::Interrupted: return Failure{kTransferInterruptedText};
+            }
+        }
     }
     if (t.buffered() > 0) {
         const std::size_t n = std::min(into.size(), t.buffered());
@@ -256,7 +280,7 @@ std::optional<std::string> HttpResponse::header(std::string_view name) const
 Result<HttpResponse> http_get(const HttpClient& client, const std::string& url)
 {
     const HttpClientSettings& s = client.settings();
-    auto t = std::make_unique<HttpBody::Transfer>(s);
+    auto t = std::make_unique<HttpBody::Transfer>(client);
     t->easy = curl_easy_init();
     t->multi = curl_multi_init();
     if (t->easy == nullptr || t->multi == nullptr)
@@ -287,8 +311,11 @@ Result<HttpResponse> http_get(const HttpClient& client, const std::string& url)
         return Failure{std::string("网络错误：") + curl_easy_strerror(CURLE_FAILED_INIT)};
 
     HttpBody::Transfer& tr = *t;
-    if (!tr.pump([&tr] { return tr.headers_final; }, s.read_timeout))
-        return Failure{"网络错误：" + timeout_text(s.read_timeout)};
+    switch (tr.pump([&tr] { return tr.headers_final; }, s.read_timeout)) {
+    case PumpEnd::Ready: break;
+    case PumpEnd::TimedOut: return Failure{"网络错误：" + timeout_text(s.read_timeout)};
+    case PumpEnd::Interrupted: return Failure{std::string("网络错误：") + kTransferInterruptedText};
+    }
     // A short answer can end (even with an error, such as a body cut short)
     // within the same pump that completed its header; the body reader then
     // hands out what came and reports the end.

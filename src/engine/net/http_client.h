@@ -4,6 +4,7 @@
 #include "engine/net/http_settings.h"
 #include "base/result.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,12 @@
 #include <vector>
 
 namespace korvane {
+
+// Bytes that waiting for a response must bring within the read time-out.
+inline constexpr std::uint64_t kProgressBytes = 1024;
+
+// The description of a transfer ended by its client's interrupt.
+inline constexpr const char* kTransferInterruptedText = "transfer interrupted: the request was superseded";
 
 // One client for all the requests of one worker: the settings, and the DNS,
 // connection and TLS session caches that its requests share. Single-thread;
@@ -25,12 +32,18 @@ public:
 
     const HttpClientSettings& settings() const { return settings_; }
 
+    // Asked while a transfer of this client waits: once it answers true, the
+    // transfer ends at once with kTransferInterruptedText. None by default.
+    void set_interrupt(std::function<bool()> interrupted) { interrupted_ = std::move(interrupted); }
+    bool interrupted() const { return interrupted_ && interrupted_(); }
+
     struct Caches;
     Caches& caches() const { return *caches_; }
 
 private:
     HttpClientSettings settings_;
     std::unique_ptr<Caches> caches_;
+    std::function<bool()> interrupted_;
 };
 
 // A response body as it arrives: the transfer is driven only while the reader
@@ -66,7 +79,7 @@ struct HttpResponse {
 // Sends a GET for `url` and returns once the final response's header has
 // arrived. Only http and https are used, for the URL and every redirect.
 // A status of 400 or more fails with "HTTP " + code; every other failure
-// with "网络错误：" + the client's description.
+// (an interrupt too) with "网络错误：" + the client's description.
 Result<HttpResponse> http_get(const HttpClient& client, const std::string& url);
 
 }  // namespace korvane

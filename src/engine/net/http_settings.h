@@ -10,12 +10,13 @@ struct HttpClientSettings {
     std::string user_agent = "Korvane/1.0 (ZR-517)";
     // Connecting, including name resolution and the TLS handshake.
     std::chrono::milliseconds connect_timeout{8000};
-    // Each read: a read that sees no byte for this long fails. Also the
-    // wait for the response once the request is on its way.
+    // Receiving, once connected: the response header and every read of the
+    // body fail when waiting for them has brought fewer than
+    // kProgressBytes for this long. Bytes that trickle in (a header line
+    // every few seconds, a body byte at a time) do not keep a transfer alive.
+    // A request that cannot be sent receives nothing either, so this limit
+    // also ends a send that is stuck.
     std::chrono::milliseconds read_timeout{15000};
-    // Sending the request. A GET is a few hundred bytes that the socket takes
-    // at once; the read limit above catches a peer that never answers.
-    std::chrono::milliseconds write_timeout{8000};
     long max_redirects = 5;
 };
 

@@ -169,6 +169,8 @@ Result<std::unique_ptr<AudioOutput>> AudioOutput::open(std::shared_ptr<SharedAud
     output->type_ = *type;
     output->context_ = std::move(context);
     SDL_PauseAudioDevice(device, 0);
+    // What SDL reports from here on belongs to this stream (check_device).
+    SDL_ClearError();
     return output;
 }
 
@@ -187,7 +189,9 @@ bool AudioOutput::check_device()
         return true;
     context_->ended.store(true);
     error_reported_ = true;
-    report_stream_error(kDeviceStoppedText);
+    // SDL's description when it has one for this thread, else ours.
+    const std::string why = SDL_GetError();
+    report_stream_error(why.empty() ? std::string(kDeviceStoppedText) : why);
     return false;
 }
 

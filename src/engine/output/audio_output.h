@@ -62,8 +62,10 @@ public:
     AudioOutput& operator=(const AudioOutput&) = delete;
 
     // UI thread: when the device has stopped on its own (removed, failed),
-    // ends the output for good and logs the error line, once. Returns
-    // whether the output is still playing.
+    // ends the output for good and logs the error line, once, with SDL's
+    // description of the error where it gives one (SDL keeps it per thread;
+    // a device that is removed or fails often leaves none, and then the line
+    // says so in our words). Returns whether the output is still playing.
     bool check_device();
 
     std::size_t channels() const { return context_->channels; }

@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 namespace {
 
 struct StreamRun {
-    korvane::PlaybackResult result;
+    korvane::PlaybackResult result = korvane::QuietEnd{};
     std::size_t ring_floats = 0;
     bool on_air = false;
 };
@@ -64,11 +64,11 @@ TEST(PlayStream, FailuresEndWithTheirTexts)
     for (const auto& c : cases) {
         audio_test::LogFolder log;
         const StreamRun r = play_url(client, server.url(c.path));
-        ASSERT_FALSE(r.result.is_quiet()) << c.path;
+        ASSERT_FALSE(r.result.ok()) << c.path;
         if (c.text.ends_with("："))
-            EXPECT_TRUE(r.result.error->starts_with(c.text)) << c.path << ": " << *r.result.error;
+            EXPECT_TRUE(r.result.failure()->starts_with(c.text)) << c.path << ": " << r.result.failure().value_or("");
         else
-            EXPECT_EQ(*r.result.error, c.text) << c.path;
+            EXPECT_EQ(r.result.failure().value_or(""), c.text) << c.path;
         EXPECT_EQ(r.ring_floats, 0U) << c.path;
         EXPECT_FALSE(r.on_air) << c.path;
         EXPECT_TRUE(log.lines().empty()) << c.path;
@@ -82,8 +82,8 @@ TEST(PlayStream, StreamThatClosesMidwayEndsWithStreamEnded)
     audio_test::LogFolder log;
     // 60000 bytes of 128 kbit/s MP3: under four seconds, so the ring takes it all.
     const StreamRun r = play_url(client, server.url("/file/tone.mp3?bytes=60000"));
-    ASSERT_FALSE(r.result.is_quiet());
-    EXPECT_EQ(*r.result.error, "流已结束");
+    ASSERT_FALSE(r.result.ok());
+    EXPECT_EQ(r.result.failure().value_or(""), "流已结束");
     EXPECT_TRUE(r.on_air);
     EXPECT_NEAR(static_cast<double>(r.ring_floats) / (2 * 48000), 60000.0 * 8 / 128000, 0.2);
     EXPECT_EQ(log.lines(), std::vector<std::string>{"开始出声 mp3 2ch 44100Hz"});
@@ -96,9 +96,9 @@ TEST(PlayStream, StreamThatStallsFailsAfterTheReadLimit)
     const auto start = std::chrono::steady_clock::now();
     const StreamRun r = play_url(client, server.url("/file/tone.mp3?bytes=30000&stall=20"));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
-    ASSERT_FALSE(r.result.is_quiet());
-    EXPECT_TRUE(r.result.error->starts_with("读取失败：")) << *r.result.error;
-    EXPECT_NE(r.result.error->find("timed out"), std::string::npos) << *r.result.error;
+    ASSERT_FALSE(r.result.ok());
+    EXPECT_TRUE(r.result.failure()->starts_with("读取失败：")) << r.result.failure().value_or("");
+    EXPECT_NE(r.result.failure()->find("timed out"), std::string::npos) << r.result.failure().value_or("");
     EXPECT_GT(r.ring_floats, 0U);
 }
 
@@ -108,7 +108,7 @@ TEST(PlayStream, SupersededRequestFetchesAndProbesThenEndsQuietly)
     HttpClient client;
     audio_test::LogFolder log;
     const StreamRun r = play_url(client, server.url("/file/tone.mp3?loop=1"), 2);
-    EXPECT_TRUE(r.result.is_quiet());
+    EXPECT_TRUE(r.result.ok());
     EXPECT_EQ(r.ring_floats, 0U);
     EXPECT_FALSE(r.on_air);
     EXPECT_TRUE(log.lines().empty());
@@ -122,7 +122,7 @@ TEST(PlayStream, WaitingCommandEndsThePlaybackQuietly)
     AudioCommandChannel commands;
     commands.send(korvane::StopRequest{});
     Playback playback(shared, commands, 0);
-    EXPECT_TRUE(korvane::play_stream(client, playback, server.url("/file/tone.mp3?loop=1")).is_quiet());
+    EXPECT_TRUE(korvane::play_stream(client, playback, server.url("/file/tone.mp3?loop=1")).ok());
     EXPECT_FALSE(commands.no_command_pending());
 }
 
@@ -135,7 +135,7 @@ TEST(PlayStream, PlaylistsByUrlOrContentTypeGoToTheHlsPlayback)
         audio_test::LogFolder log;
         const StreamRun r = play_url(client, server.url(path));
         // MP3 bytes are no playlist: no sound comes of them.
-        EXPECT_FALSE(r.result.is_quiet()) << path;
+        EXPECT_FALSE(r.result.ok()) << path;
         EXPECT_EQ(r.ring_floats, 0U) << path;
         EXPECT_EQ(log.count_starting_with("开始出声"), 0U) << path;
     }

@@ -15,7 +15,7 @@
 extern "C" {
 #include <libavutil/error.h>
 }
-#include "support/temp_env.h"
+#include "support/data_folder.h"
 
 namespace korvane {
 namespace {
@@ -68,26 +68,18 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(adts_tone().empty()) << "the AAC fixture is missing";
-        std::filesystem::create_directories(home_.path() / "KORVANE Native");
     }
 
-    std::string log_text() const
-    {
-        std::ifstream in(home_.path() / "KORVANE Native" / "korvane.log");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string log_text() const { return testing::read_text(data_.log); }
 
-    TempDir home_;
-    ScopedEnv env_{"LOCALAPPDATA", home_.path().string()};
+    testing::DataFolder data_;
 };
 
 TEST_F(DecodeAdts, DecodesEveryFrameWithItsTimestampAndLogsTheFirstSound)
 {
     RecordingSink sink;
     const auto result = decode_adts(adts_tone(), sink);
-    ASSERT_TRUE(result.ok()) << *result.error;
+    ASSERT_TRUE(result.ok()) << result.failure().value_or("");
     const std::size_t frames = frame_offsets(adts_tone()).size();
     EXPECT_GE(sink.frames, static_cast<int>(frames) - 1);
     EXPECT_EQ(sink.channels, 2);
@@ -119,7 +111,7 @@ TEST_F(DecodeAdts, CrcHeadersAreSkippedWhole)
     RecordingSink crc;
     ASSERT_TRUE(decode_adts(adts_tone(), plain).ok());
     const auto result = decode_adts(with_crc(adts_tone()), crc);
-    ASSERT_TRUE(result.ok()) << *result.error;
+    ASSERT_TRUE(result.ok()) << result.failure().value_or("");
     EXPECT_EQ(crc.frames, plain.frames);
     EXPECT_EQ(crc.samples, plain.samples);
 }
@@ -128,8 +120,8 @@ TEST_F(DecodeAdts, WithoutAnyHeaderFails)
 {
     RecordingSink sink;
     const Bytes noise(4000, 0x5A);
-    EXPECT_EQ(decode_adts(noise, sink).error, "ADTS 帧不存在");
-    EXPECT_EQ(decode_adts({}, sink).error, "ADTS 帧不存在");
+    EXPECT_EQ(decode_adts(noise, sink).failure(), "ADTS 帧不存在");
+    EXPECT_EQ(decode_adts({}, sink).failure(), "ADTS 帧不存在");
     EXPECT_EQ(sink.frames, 0);
 }
 
@@ -156,7 +148,7 @@ TEST_F(DecodeAdts, AMalformedFrameIsDroppedAndTheWalkGoesOn)
     RecordingSink damaged;
     ASSERT_TRUE(decode_adts(adts_tone(), plain).ok());
     const auto result = decode_adts(data, damaged);
-    ASSERT_TRUE(result.ok()) << *result.error;
+    ASSERT_TRUE(result.ok()) << result.failure().value_or("");
     EXPECT_GE(damaged.frames, plain.frames - 2);
     EXPECT_GT(damaged.frames, 20);
 }
@@ -215,7 +207,7 @@ TEST_P(DecodeTsAudio, DemuxesAndDecodesTheWholeSegment)
     ASSERT_GT(audio.bytes.size(), 255u);
     RecordingSink sink;
     const auto result = decode_ts_audio(audio, sink);
-    ASSERT_TRUE(result.ok()) << *result.error;
+    ASSERT_TRUE(result.ok()) << result.failure().value_or("");
     EXPECT_EQ(sink.channels, 2);
     EXPECT_EQ(sink.rate, c.rate);
     EXPECT_GT(sink.samples, c.rate * 8 / 10);
@@ -236,9 +228,9 @@ TEST_F(DecodeAdts, ElementaryStreamsWithoutFramesFailWithTheirTexts)
 {
     const Bytes noise(4000, 0x00);
     RecordingSink sink;
-    EXPECT_EQ(decode_mpeg_audio(noise, sink).error, "MPEG 音频帧不存在");
-    EXPECT_EQ(decode_latm(noise, sink).error, "LATM 帧不存在");
-    EXPECT_EQ(decode_mpeg_audio({}, sink).error, "MPEG 音频帧不存在");
+    EXPECT_EQ(decode_mpeg_audio(noise, sink).failure(), "MPEG 音频帧不存在");
+    EXPECT_EQ(decode_latm(noise, sink).failure(), "LATM 帧不存在");
+    EXPECT_EQ(decode_mpeg_audio({}, sink).failure(), "MPEG 音频帧不存在");
     EXPECT_EQ(sink.frames, 0);
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/engine_test_support.h"
-#include "engine/hls_test_server.h"
+#include "engine/test_server.h"
 #include "engine/media_fixtures.h"
 #include "support/temp_env.h"
 
@@ -55,7 +55,7 @@ TEST_P(HlsThroughTheEngine, PlaysTheToneOnTheOutput)
     TempDir root;
     for (const auto& entry : std::filesystem::directory_iterator(testing::media_dir()))
         std::filesystem::copy(entry.path(), root.path() / entry.path().filename());
-    testing::HlsTestServer server(root.path(), c.config);
+    testing::TestServer server(root.path(), c.config);
     audio_test::LogFolder log;
     audio_test::DiskOutput output;
 

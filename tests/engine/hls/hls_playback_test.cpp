@@ -17,15 +17,15 @@
 #include "engine/net/http_client.h"
 #include "engine/playback.h"
 #include "engine/shared_audio_state.h"
-#include "engine/hls_test_server.h"
+#include "engine/test_server.h"
 #include "engine/media_fixtures.h"
-#include "support/temp_env.h"
+#include "support/data_folder.h"
 
 namespace korvane {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::HlsTestServer;
+using testing::TestServer;
 using Bytes = std::vector<std::uint8_t>;
 
 void write_file(const std::filesystem::path& path, const Bytes& bytes)
@@ -40,7 +40,6 @@ protected:
     {
         for (const auto& entry : std::filesystem::directory_iterator(testing::media_dir()))
             std::filesystem::copy(entry.path(), root_.path() / entry.path().filename());
-        std::filesystem::create_directories(home_.path() / "KORVANE Native");
         drainer_ = std::thread([this] {
             while (!stop_drain_) {
                 {
@@ -91,13 +90,7 @@ protected:
         return drained_ + shared_.ring.size();
     }
 
-    std::string log_text() const
-    {
-        std::ifstream in(home_.path() / "KORVANE Native" / "korvane.log");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string log_text() const { return testing::read_text(data_.log); }
 
     static std::string vod(const std::vector<std::string>& segments, const std::string& head = "")
     {
@@ -116,12 +109,11 @@ protected:
     }
 
     TempDir root_;
-    TempDir home_;
-    ScopedEnv env_{"LOCALAPPDATA", home_.path().string()};
+    testing::DataFolder data_;
     SharedAudioState shared_;
     AudioCommandChannel commands_;
     HttpClient client_;
-    std::optional<HlsTestServer> server_;
+    std::optional<TestServer> server_;
     std::thread drainer_;
     std::atomic<bool> stop_drain_{false};
     std::atomic<std::size_t> drained_{0};  // floats taken from the ring
@@ -131,7 +123,7 @@ TEST_F(HlsPlaybackTest, LivePlaylistSlidingByOneQueuesEachNewSegmentOnce)
 {
     serve(R"({"live": {"/live.m3u8": {"segment_file": "tone.ts", "window": 3, "prefix": "/seg", "ext": ".ts"}}})");
     const auto result = play("/live.m3u8", [&] { return server_->count("/live.m3u8") >= 5; });
-    EXPECT_TRUE(result.is_quiet()) << *result.error;
+    EXPECT_TRUE(result.ok()) << result.failure().value_or("");
 
     const auto requests = server_->requests();
     std::vector<std::string> segments;
@@ -147,11 +139,48 @@ TEST_F(HlsPlaybackTest, LivePlaylistSlidingByOneQueuesEachNewSegmentOnce)
     EXPECT_TRUE(shared_.on_air);
 }
 
+// A playlist that only grows, longer than any fixed memory of recent URLs:
+// every reload lists every segment from the first, and none is fetched twice,
+// whether the playlist numbers its segments or not.
+TEST_F(HlsPlaybackTest, GrowingEventPlaylistPlaysEachSegmentOnce)
+{
+    for (const char* sequence : {"true", "false"}) {
+        serve(std::string(R"({"live": {"/event.m3u8": {"segment_file": "tone.ts", "window": 25, "limit": 28,
+                             "event": true, "sequence": )") + sequence + R"(, "prefix": "/ev", "ext": ".ts"}}})");
+        const auto result = play("/event.m3u8", [&] { return server_->count("/event.m3u8") >= 5; });
+        EXPECT_TRUE(result.ok()) << result.failure().value_or("");
+        std::vector<std::string> segments;
+        for (const auto& r : server_->requests())
+            if (r != "/event.m3u8")
+                segments.push_back(r);
+        ASSERT_EQ(segments.size(), 28u) << "sequence " << sequence;
+        for (std::size_t i = 0; i < segments.size(); ++i)
+            EXPECT_EQ(segments[i], "/ev" + std::to_string(i) + ".ts") << "sequence " << sequence;
+        server_.reset();
+    }
+}
+
+// A reload that fails keeps a live playback going: it is tried again, and the
+// segments of the next answer play.
+TEST_F(HlsPlaybackTest, FailingReloadIsRetriedAndPlaybackGoesOn)
+{
+    serve(R"({"live": {"/live.m3u8": {"segment_file": "tone.ts", "window": 2, "missing": [1, 2],
+                       "prefix": "/seg", "ext": ".ts"}}})");
+    const auto result = play("/live.m3u8", [&] { return server_->count("/seg3.ts") == 1; });
+    EXPECT_TRUE(result.ok()) << result.failure().value_or("");
+    // Two reloads answered 404, then the list had moved on by three.
+    EXPECT_GE(server_->count("/live.m3u8"), 4u);
+    EXPECT_EQ(server_->count("/seg0.ts"), 1u);
+    EXPECT_EQ(server_->count("/seg1.ts"), 1u);
+    EXPECT_EQ(server_->count("/seg3.ts"), 1u);
+    EXPECT_TRUE(shared_.on_air);
+}
+
 TEST_F(HlsPlaybackTest, OnDemandPlaylistPlaysEverySegmentThenEnds)
 {
     serve(config_with_text("/vod.m3u8", vod({"tone.ts", "/tone.ts", "tone.ts"})));
     const auto result = play("/vod.m3u8");
-    EXPECT_EQ(result.error, "直播已结束");
+    EXPECT_EQ(result.failure(), "直播已结束");
     EXPECT_EQ(server_->count("/tone.ts"), 3u);
     EXPECT_GT(sound_floats(), 48000u);
     EXPECT_TRUE(shared_.on_air);
@@ -164,7 +193,7 @@ TEST_F(HlsPlaybackTest, MasterPlaylistFollowsItsVariantAndReloadsTheVariant)
     serve(R"({"files": {"/master.m3u8": {"text": "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1\nlow.m3u8\n#EXT-X-STREAM-INF:BANDWIDTH=2\n/radio/live.m3u8\n"}},
              "live": {"/radio/live.m3u8": {"segment_file": "tone.ts", "window": 2, "prefix": "/radio/s", "ext": ".ts"}}})");
     const auto result = play("/master.m3u8", [&] { return server_->count("/radio/live.m3u8") >= 3; });
-    EXPECT_TRUE(result.is_quiet()) << *result.error;
+    EXPECT_TRUE(result.ok()) << result.failure().value_or("");
     EXPECT_EQ(server_->count("/master.m3u8"), 1u);
     EXPECT_EQ(server_->count("/low.m3u8"), 0u);
     EXPECT_GE(server_->count("/radio/live.m3u8"), 3u);
@@ -176,7 +205,7 @@ TEST_F(HlsPlaybackTest, FragmentedMp4PlaysBehindItsInitSegment)
 {
     serve("{}");
     const auto result = play("/fmp4.m3u8");
-    EXPECT_EQ(result.error, "直播已结束");
+    EXPECT_EQ(result.failure(), "直播已结束");
     EXPECT_EQ(server_->count("/init.mp4"), 1u);
     EXPECT_GT(sound_floats(), 2 * 48000u);
     EXPECT_NE(log_text().find("开始出声 mp4 2ch 44100Hz"), std::string::npos) << log_text();
@@ -186,7 +215,7 @@ TEST_F(HlsPlaybackTest, Id3TaggedAndBareAdtsSegmentsPlay)
 {
     serve(config_with_text("/aac.m3u8", vod({"id3.aac", "tone.aac"})));
     const auto result = play("/aac.m3u8");
-    EXPECT_EQ(result.error, "直播已结束");
+    EXPECT_EQ(result.failure(), "直播已结束");
     const std::string log = log_text();
     EXPECT_NE(log.find("开始出声 mp3 2ch 44100Hz"), std::string::npos) << log;  // the ID3 one, probed
     EXPECT_NE(log.find("开始出声 aac 2ch 44100Hz"), std::string::npos) << log;  // the ADTS path
@@ -197,7 +226,7 @@ TEST_F(HlsPlaybackTest, Mp3SegmentsPlay)
 {
     serve(config_with_text("/mp3.m3u8", vod({"tone.mp3", "tone.mp3"})));
     const auto result = play("/mp3.m3u8");
-    EXPECT_EQ(result.error, "直播已结束");
+    EXPECT_EQ(result.failure(), "直播已结束");
     EXPECT_NE(log_text().find("开始出声 mp3 2ch 44100Hz"), std::string::npos) << log_text();
     EXPECT_GT(sound_floats(), 48000u);
 }
@@ -206,7 +235,7 @@ TEST_F(HlsPlaybackTest, TwoBadSegmentsAreForgivenBeforeAGoodOne)
 {
     serve(config_with_text("/p.m3u8", vod({"bad.bin?1", "bad.bin?2", "tone.ts", "bad.bin?3", "bad.bin?4"})));
     const auto result = play("/p.m3u8");
-    EXPECT_EQ(result.error, "直播已结束");
+    EXPECT_EQ(result.failure(), "直播已结束");
     EXPECT_EQ(server_->count("/tone.ts"), 1u);
     EXPECT_EQ(server_->count("/bad.bin?4"), 1u);
     EXPECT_GT(sound_floats(), 0u);
@@ -216,8 +245,8 @@ TEST_F(HlsPlaybackTest, ThreeBadSegmentsInARowEndWithTheThirdsText)
 {
     serve(config_with_text("/p.m3u8", vod({"bad.bin?1", "bad.bin?2", "bad.bin?3", "tone.ts"})));
     const auto result = play("/p.m3u8");
-    ASSERT_TRUE(result.error);
-    EXPECT_EQ(result.error->rfind("无法识别的流：", 0), 0u) << *result.error;
+    ASSERT_TRUE(result.failure());
+    EXPECT_EQ(result.failure()->rfind("无法识别的流：", 0), 0u) << result.failure().value_or("");
     EXPECT_EQ(server_->count("/bad.bin?3"), 1u);
     EXPECT_EQ(server_->count("/tone.ts"), 0u);
 }
@@ -226,7 +255,7 @@ TEST_F(HlsPlaybackTest, MissingSegmentEndsWithItsHttpStatus)
 {
     serve(R"({"files": {"/p.m3u8": {"text": "#EXTM3U\n#EXTINF:1,\ntone.ts\n#EXTINF:1,\ngone.ts\n#EXTINF:1,\ntone.ts?again\n"}, "/gone.ts": {"status": 404}}})");
     const auto result = play("/p.m3u8");
-    EXPECT_EQ(result.error, "HTTP 404");
+    EXPECT_EQ(result.failure(), "HTTP 404");
     EXPECT_EQ(server_->count("/tone.ts?again"), 0u);
 }
 
@@ -234,7 +263,7 @@ TEST_F(HlsPlaybackTest, SegmentCutOffMidBodyIsStillDecoded)
 {
     serve(R"({"files": {"/p.m3u8": {"text": "#EXTM3U\n#EXTINF:1,\ncut.ts\n#EXT-X-ENDLIST\n"},
                         "/cut.ts": {"file": "tone.ts", "claim": 999999}}})");
-    EXPECT_EQ(play("/p.m3u8").error, "直播已结束");
+    EXPECT_EQ(play("/p.m3u8").failure(), "直播已结束");
     EXPECT_GT(sound_floats(), 0u);
     EXPECT_TRUE(shared_.on_air);
 }
@@ -242,7 +271,7 @@ TEST_F(HlsPlaybackTest, SegmentCutOffMidBodyIsStillDecoded)
 TEST_F(HlsPlaybackTest, PlaylistWithoutSegmentsIsEmpty)
 {
     serve(config_with_text("/empty.m3u8", "#EXTM3U\n#EXT-X-TARGETDURATION:4\n#EXT-X-ENDLIST\n"));
-    EXPECT_EQ(play("/empty.m3u8").error, "播放列表为空");
+    EXPECT_EQ(play("/empty.m3u8").failure(), "播放列表为空");
     EXPECT_EQ(log_text().find("HLS "), std::string::npos);
 }
 
@@ -257,15 +286,15 @@ TEST_F(HlsPlaybackTest, AbsurdlyLargePlaylistIsRejected)
     }
     serve("{}");
     const auto result = play("/huge.m3u8");
-    ASSERT_TRUE(result.error);
-    EXPECT_EQ(result.error->rfind("body larger than", 0), 0u) << *result.error;
+    ASSERT_TRUE(result.failure());
+    EXPECT_EQ(result.failure()->rfind("body larger than", 0), 0u) << result.failure().value_or("");
     EXPECT_EQ(server_->requests().size(), 1u);
 }
 
 TEST_F(HlsPlaybackTest, VariantThatCannotBeFetchedEndsWithItsText)
 {
     serve(config_with_text("/master.m3u8", "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1\nmissing.m3u8\n"));
-    EXPECT_EQ(play("/master.m3u8").error, "HTTP 404");
+    EXPECT_EQ(play("/master.m3u8").failure(), "HTTP 404");
 }
 
 TEST_F(HlsPlaybackTest, SkippedSegmentsAreNotFailures)
@@ -273,7 +302,7 @@ TEST_F(HlsPlaybackTest, SkippedSegmentsAreNotFailures)
     write_file(root_.path() / "tiny.bin", Bytes(100, 0x33));
     write_file(root_.path() / "empty.bin", {});
     serve(config_with_text("/p.m3u8", vod({"bad.bin?1", "bad.bin?2", "tiny.bin", "empty.bin", "tone.ts"})));
-    EXPECT_EQ(play("/p.m3u8").error, "直播已结束");
+    EXPECT_EQ(play("/p.m3u8").failure(), "直播已结束");
     EXPECT_EQ(server_->count("/tone.ts"), 1u);
 }
 

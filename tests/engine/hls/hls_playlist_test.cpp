@@ -160,6 +160,27 @@ TEST(ParsePlaylist, OtherTagsAndCommentsAreSkipped)
     EXPECT_EQ(info.segments[0], "http://h.cn/seg7.ts");
 }
 
+TEST(ParsePlaylist, MediaSequenceIsAPlainDecimalNumber)
+{
+    const struct {
+        const char* line;
+        std::optional<std::uint64_t> number;
+    } cases[] = {
+        {"#EXT-X-MEDIA-SEQUENCE:7", 7},
+        {"#EXT-X-MEDIA-SEQUENCE: 18446744073709551615 ", 18446744073709551615ULL},
+        {"#EXT-X-MEDIA-SEQUENCE:18446744073709551616", std::nullopt},
+        {"#EXT-X-MEDIA-SEQUENCE:-1", std::nullopt},
+        {"#EXT-X-MEDIA-SEQUENCE:7a", std::nullopt},
+        {"#EXT-X-MEDIA-SEQUENCE:", std::nullopt},
+        {"#ext-x-media-sequence:7", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto info = parse_playlist(std::string("#EXTM3U\n") + c.line + "\nseg.ts\n", "http://h.cn/a.m3u8");
+        EXPECT_EQ(info.media_sequence, c.number) << c.line;
+        EXPECT_EQ(info.segments.size(), 1u) << c.line;
+    }
+}
+
 TEST(ParsePlaylist, LastLineWithoutNewlineCounts)
 {
     const auto info = parse_playlist("#EXTINF:2,\nlast.ts", "http://h.cn/a.m3u8");

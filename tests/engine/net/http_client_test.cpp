@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 using korvane::HttpClient;
 using korvane::HttpClientSettings;
@@ -18,6 +20,22 @@ std::string body_text(korvane::HttpResponse& response)
     auto text = korvane::read_body_text(*response.body);
     EXPECT_TRUE(text.ok()) << (text.ok() ? "" : text.error());
     return text.ok() ? *text : std::string();
+}
+
+// Reads a body until a read fails: the bytes read before, and the failure
+// text ("ended" when the body ends instead).
+std::pair<std::size_t, std::string> read_until_failure(korvane::HttpBody& body)
+{
+    std::vector<std::uint8_t> buf(4096);
+    std::size_t total = 0;
+    while (true) {
+        auto got = body.read(buf);
+        if (!got)
+            return {total, got.error()};
+        if (*got == 0)
+            return {total, "ended"};
+        total += *got;
+    }
 }
 
 HttpClientSettings quick_settings()
@@ -124,24 +142,59 @@ TEST(HttpGet, ServerThatNeverAnswersFailsAfterTheReadLimit)
     EXPECT_LT(took, 5s);
 }
 
-TEST(HttpBody, ReadThatSeesNoByteForTheReadLimitFails)
+// A server that keeps sending a byte now and then holds no transfer past the
+// read limit any more than one that stops: the limit counts the time spent
+// waiting for too few bytes, where each trickled byte would restart a limit
+// on silence.
+TEST(HttpBody, ReadThatGetsTooFewBytesForTheReadLimitFails)
 {
     audio_test::StreamServer server;
     HttpClient client(quick_settings());
-    auto response = korvane::http_get(client, server.url("/file/tone.mp3?bytes=20000&stall=20"));
-    ASSERT_TRUE(response.ok()) << response.error();
-    std::vector<std::uint8_t> buf(4096);
-    std::size_t total = 0;
-    while (true) {
-        auto got = response->body->read(buf);
-        if (!got) {
-            EXPECT_NE(got.error().find("timed out"), std::string::npos) << got.error();
-            break;
-        }
-        ASSERT_GT(*got, 0U) << "the body ended instead of stalling";
-        total += *got;
+    const struct {
+        const char* path;
+        std::size_t least, most;  // bytes read before the failure
+    } cases[] = {
+        {"/file/tone.mp3?bytes=20000&stall=20", 20000, 20000},
+        // What came at once, and the few bytes that trickled within the limit.
+        {"/file/tone.mp3?bytes=5000&trickle=0.05", 5000, 5000 + korvane::kProgressBytes - 1},
+    };
+    for (const auto& c : cases) {
+        auto response = korvane::http_get(client, server.url(c.path));
+        ASSERT_TRUE(response.ok()) << c.path << ": " << response.error();
+        const auto [total, error] = read_until_failure(*response->body);
+        EXPECT_NE(error.find("timed out"), std::string::npos) << c.path << ": " << error;
+        EXPECT_GE(total, c.least) << c.path;
+        EXPECT_LE(total, c.most) << c.path;
     }
-    EXPECT_EQ(total, 20000U);
+}
+
+TEST(HttpGet, HeaderThatTricklesFailsAfterTheReadLimit)
+{
+    audio_test::StreamServer server;
+    HttpClient client(quick_settings());
+    auto response = korvane::http_get(client, server.url("/trickle-headers?interval=0.05"));
+    ASSERT_FALSE(response.ok());
+    EXPECT_TRUE(response.error().starts_with("网络错误：")) << response.error();
+    EXPECT_NE(response.error().find("timed out"), std::string::npos) << response.error();
+}
+
+TEST(HttpGet, InterruptEndsAWaitingTransferAtOnce)
+{
+    audio_test::StreamServer server;
+    HttpClient client;  // the read limit is 15 s
+    std::atomic<bool> superseded{false};
+    client.set_interrupt([&] { return superseded.load(); });
+    std::thread newer([&] {
+        audio_test::wait_until([&] { return server.count("/stall-headers") == 1; });
+        superseded = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    auto response = korvane::http_get(client, server.url("/stall-headers"));
+    const auto took = std::chrono::steady_clock::now() - start;
+    newer.join();
+    ASSERT_FALSE(response.ok());
+    EXPECT_EQ(response.error(), std::string("网络错误：") + korvane::kTransferInterruptedText);
+    EXPECT_LT(took, 10s);
 }
 
 TEST(HttpBody, SlowReaderGetsEveryByteOfALargeBodyInOrder)

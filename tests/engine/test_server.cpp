@@ -1,0 +1,116 @@
+#include "engine/test_server.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace korvane::testing {
+namespace {
+
+// The first line the server prints, "PORT <n>", within fifteen seconds; 0
+// when it does not come.
+int read_port(int fd)
+{
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 200) <= 0)
+            continue;
+        char c = 0;
+        if (::read(fd, &c, 1) != 1 || c == '\n')
+            break;
+        line.push_back(c);
+    }
+    if (line.rfind("PORT ", 0) != 0)
+        return 0;
+    return std::stoi(line.substr(5));
+}
+
+}  // namespace
+
+TestServer::TestServer(const std::filesystem::path& root, const std::string& config_json)
+    : log_(files_.path() / "requests.log")
+{
+    std::vector<std::string> args = {KORVANE_PYTHON3, KORVANE_TEST_SERVER, "--root", root.string(), "--log",
+                                     log_.string()};
+    if (!config_json.empty()) {
+        const auto config = files_.path() / "server-config.json";
+        std::ofstream(config) << config_json;
+        args.insert(args.end(), {"--config", config.string()});
+    }
+    std::ofstream(log_).flush();
+
+    int out[2];
+    if (::pipe(out) != 0)
+        throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int spawned = ::posix_spawn(&pid_, KORVANE_PYTHON3, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (spawned != 0) {
+        ::close(out[0]);
+        pid_ = -1;
+        throw std::runtime_error("could not start python3");
+    }
+    port_ = read_port(out[0]);
+    ::close(out[0]);
+    if (port_ == 0) {
+        stop();
+        throw std::runtime_error("the test server did not start");
+    }
+}
+
+TestServer::~TestServer()
+{
+    stop();
+}
+
+void TestServer::stop()
+{
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+}
+
+std::string TestServer::url(std::string_view path) const
+{
+    return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+}
+
+std::vector<std::string> TestServer::requests() const
+{
+    std::ifstream in(log_);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::size_t TestServer::count(const std::string& path) const
+{
+    std::size_t n = 0;
+    for (const auto& r : requests())
+        n += r == path;
+    return n;
+}
+
+}  // namespace korvane::testing

@@ -1,0 +1,347 @@
+#!/usr/bin/env python3
+"""The HTTP server of the tests and benchmarks, on 127.0.0.1 only.
+
+As a program:
+
+    test_server.py [--root DIR] [--config CONFIG.json] [--log REQUEST_LOG]
+
+prints "PORT <n>" on its first line once it listens on a free port, then
+serves until it is terminated. From Python, TestServer(root, config) serves
+the same routes from a thread of the calling process (a context manager).
+Every request's path (with its query) is recorded before it is answered: in
+REQUEST_LOG, one line each, and in TestServer.requests.
+
+Routes, the first that applies:
+
+  CONFIG "files", by path:
+      {"/a.m3u8": {"file": "a.m3u8"},          a file under ROOT
+       "/gone.ts": {"status": 404},            an empty answer with that status
+       "/t.m3u8": {"text": "#EXTM3U\\n..."},   a playlist text
+       "/cut.ts": {"file": "tone.ts", "claim": 99999},   announces more, then closes
+       "/slow.ts": {"file": "tone.ts", "trickle": 0.5}}  one byte per 0.5 s
+      "type" sets the content type of a file route.
+  CONFIG "live", playlists that move on every GET:
+      {"/live.m3u8": {"segment_file": "tone.ts", "window": 3, "prefix": "/seg",
+                      "ext": ".ts", "target": 1}}
+      The first answer lists prefix0..prefix{window-1}, the next
+      prefix1..prefix{window}, and so on (a sliding window, with its media
+      sequence number). With "event": true the list grows instead: prefix0
+      ..prefix{window-1}, then one more on every GET, media sequence 0, up to
+      "limit" segments when given. "sequence": false leaves the media
+      sequence tag out. "missing": [1, 2] answers those GETs (counted from 0)
+      with a 404 instead; the list moves on all the same. Every
+      prefixN+ext is answered with segment_file.
+  /file/<name>          a file of ROOT; query: ct=<content type>,
+                        bytes=<n> (send only the first n bytes), then
+                        stall=<seconds> (hold the connection open) or close;
+                        trickle=<seconds> (the rest one byte at a time);
+                        loop=1 (repeat the file without end); length=1 (send
+                        Content-Length), claim=<n> (announce n bytes)
+  /status/<code>        an empty answer with that status
+  /redirect/<n>/<rest>  a 301 to /redirect/<n-1>/<rest>; /redirect/0/<rest>
+                        is a 301 to /<rest>
+  /redirect-to?location=<url>   a 301 to any location
+  /echo                 the request's user agent and accept-encoding
+  /gzip                 a gzip-encoded text body (when the client accepts it)
+  /random?bytes=<n>&ct=<type>   n pseudo-random bytes
+  /big?bytes=<n>        n bytes of a pattern, with Content-Length
+  /stall-headers?seconds=<s>    accepts the request and answers nothing (30 s)
+  /trickle-headers?interval=<s> a status line, then header lines of 4 bytes
+                        sent one byte every interval (1 s), without end
+  any other path        a file under ROOT by that path, else a 404
+"""
+
+import argparse
+import gzip
+import http.server
+import json
+import os
+import random
+import socketserver
+import sys
+import threading
+import time
+import urllib.parse
+
+CONTENT_TYPES = {
+    ".mp3": "audio/mpeg",
+    ".aac": "audio/aacp",
+    ".m4a": "audio/mp4",
+    ".ogg": "application/ogg",
+    ".ts": "video/mp2t",
+    ".m3u8": "application/vnd.apple.mpegurl",
+}
+PLAYLIST_TYPE = "application/vnd.apple.mpegurl"
+GZIP_TEXT = ("the quick brown fox jumps over the lazy dog\n" * 200).encode()
+
+
+class Routes:
+    """What the server answers with, shared by its request threads."""
+
+    def __init__(self, root, config, log_path):
+        self.root = root
+        self.files = config.get("files", {})
+        self.live = config.get("live", {})
+        self.lock = threading.Lock()
+        self.live_gets = {path: 0 for path in self.live}  # lock
+        self.requests = []  # lock
+        self.log = open(log_path, "a", encoding="utf-8", buffering=1) if log_path else None
+
+    def record(self, path):
+        with self.lock:
+            self.requests.append(path)
+            if self.log:
+                self.log.write(path + "\n")
+
+    def next_live_get(self, path):
+        with self.lock:
+            count = self.live_gets[path]
+            self.live_gets[path] += 1
+            return count
+
+    def live_segment(self, path):
+        for spec in self.live.values():
+            prefix, ext = spec["prefix"], spec["ext"]
+            if path.startswith(prefix) and path.endswith(ext) and path[len(prefix):len(path) - len(ext)].isdigit():
+                return spec["segment_file"]
+        return None
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    routes = None  # set on the subclass made for each server
+
+    def log_message(self, *args):
+        pass
+
+    def do_GET(self):
+        self.routes.record(self.path)
+        try:
+            self.route()
+        except (BrokenPipeError, ConnectionResetError):
+            self.close_connection = True
+
+    # --- answers
+
+    def head(self, status, content_type, length=None, extra=None):
+        """Status and header; without a length the body ends with the connection."""
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        if length is not None:
+            self.send_header("Content-Length", str(length))
+        else:
+            self.send_header("Connection", "close")
+            self.close_connection = True
+        for k, v in (extra or {}).items():
+            self.send_header(k, v)
+        self.end_headers()
+
+    def send_body(self, body, content_type, status=200, extra=None, length=True):
+        self.head(status, content_type, len(body) if length else None, extra)
+        self.wfile.write(body)
+
+    def trickle(self, body, interval):
+        for i in range(len(body)):
+            self.wfile.write(body[i:i + 1])
+            self.wfile.flush()
+            time.sleep(interval)
+
+    def redirect(self, location):
+        self.send_response(301)
+        self.send_header("Location", location)
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+
+    # --- routes
+
+    def route(self):
+        parsed = urllib.parse.urlsplit(self.path)
+        path, q = parsed.path, dict(urllib.parse.parse_qsl(parsed.query))
+        routes = self.routes
+        if path in routes.live:
+            return self.live_playlist(path, routes.live[path])
+        route = routes.files.get(path)
+        if route is None:
+            segment = routes.live_segment(path)
+            if segment is not None:
+                route = {"file": segment}
+        if route is not None:
+            return self.configured(route)
+        if path.startswith("/file/"):
+            return self.serve_file(path[len("/file/"):], q)
+        if path.startswith("/status/"):
+            return self.send_body(b"", "text/plain", status=int(path[len("/status/"):]))
+        if path.startswith("/redirect/"):
+            count, _, target = path[len("/redirect/"):].partition("/")
+            n = int(count)
+            return self.redirect("/redirect/%d/%s" % (n - 1, target) if n > 0 else "/" + target)
+        if path == "/redirect-to":
+            return self.redirect(q["location"])
+        if path == "/echo":
+            body = ("ua=%s\naccept-encoding=%s\n" % (
+                self.headers.get("User-Agent", ""), self.headers.get("Accept-Encoding", ""))).encode()
+            return self.send_body(body, "text/plain")
+        if path == "/gzip":
+            if "gzip" not in self.headers.get("Accept-Encoding", ""):
+                return self.send_body(b"gzip not accepted", "text/plain", status=406)
+            return self.send_body(gzip.compress(GZIP_TEXT), "text/plain", extra={"Content-Encoding": "gzip"})
+        if path == "/random":
+            rng = random.Random(int(q.get("seed", "7")))
+            body = bytes(rng.getrandbits(8) for _ in range(int(q.get("bytes", "65536"))))
+            return self.send_body(body, q.get("ct", "application/octet-stream"), length=False)
+        if path == "/big":
+            n = int(q["bytes"])
+            self.head(200, "application/octet-stream", n)
+            block = bytes(range(256)) * 256
+            while n > 0:
+                part = block[: min(n, len(block))]
+                self.wfile.write(part)
+                n -= len(part)
+            return
+        if path == "/stall-headers":
+            time.sleep(float(q.get("seconds", "30")))
+            self.close_connection = True
+            return
+        if path == "/trickle-headers":
+            self.wfile.write(b"HTTP/1.1 200 OK\r\n")
+            self.wfile.flush()
+            self.close_connection = True
+            while True:
+                self.trickle(b"a:b\n", float(q.get("interval", "1")))
+        name = os.path.normpath(path.lstrip("/"))
+        if name and not name.startswith("..") and os.path.isfile(os.path.join(routes.root, name)):
+            return self.configured({"file": name})
+        self.send_body(b"not found", "text/plain", status=404)
+
+    def live_playlist(self, path, spec):
+        count = self.routes.next_live_get(path)
+        if count in spec.get("missing", []):
+            return self.send_body(b"", "text/plain", status=404)
+        window = spec["window"]
+        if spec.get("event"):
+            start, end = 0, window + count
+            if "limit" in spec:
+                end = min(end, spec["limit"])
+        else:
+            start, end = count, count + window
+        lines = ["#EXTM3U", "#EXT-X-VERSION:3", "#EXT-X-TARGETDURATION:%s" % spec.get("target", 1)]
+        if spec.get("event"):
+            lines.append("#EXT-X-PLAYLIST-TYPE:EVENT")
+        if spec.get("sequence", True):
+            lines.append("#EXT-X-MEDIA-SEQUENCE:%d" % start)
+        for n in range(start, end):
+            lines += ["#EXTINF:1.0,", "%s%d%s" % (spec["prefix"], n, spec["ext"])]
+        self.send_body(("\n".join(lines) + "\n").encode(), PLAYLIST_TYPE)
+
+    def configured(self, route):
+        if "status" in route:
+            return self.send_body(b"", "text/plain", status=route["status"])
+        if "text" in route:
+            return self.send_body(route["text"].encode(), PLAYLIST_TYPE)
+        name = route["file"]
+        with open(os.path.join(self.routes.root, name), "rb") as f:
+            body = f.read()
+        kind = route.get("type", CONTENT_TYPES.get(os.path.splitext(name)[1], "application/octet-stream"))
+        if "trickle" in route:
+            self.head(200, kind, len(body))
+            return self.trickle(body, float(route["trickle"]))
+        if "claim" in route:
+            # Announces more than it sends: the connection breaks here.
+            self.head(200, kind, route["claim"])
+            self.wfile.write(body)
+            self.wfile.flush()
+            self.close_connection = True
+            return
+        self.send_body(body, kind)
+
+    def serve_file(self, name, q):
+        full = os.path.join(self.routes.root, os.path.basename(name))
+        if not os.path.isfile(full):
+            return self.send_body(b"no such file", "text/plain", status=404)
+        with open(full, "rb") as f:
+            data = f.read()
+        ctype = q.get("ct", CONTENT_TYPES.get(os.path.splitext(full)[1], "application/octet-stream"))
+        limit = int(q["bytes"]) if "bytes" in q else None
+        length = None
+        if q.get("length") == "1":
+            length = len(data) if limit is None else limit
+        elif "claim" in q:
+            length = int(q["claim"])
+        self.head(200, ctype, length)
+        if length is not None:
+            self.close_connection = True  # a cut or stalled body ends the connection
+        if q.get("loop") == "1":
+            while True:
+                self.wfile.write(data)
+        body = data if limit is None else data[:limit]
+        self.wfile.write(body)
+        self.wfile.flush()
+        if "trickle" in q:
+            self.trickle(data[len(body):], float(q["trickle"]))
+        if "stall" in q:
+            time.sleep(float(q["stall"]))
+
+
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+    def handle_error(self, request, client_address):
+        # A player that goes away mid-answer is no error of the server's.
+        if not isinstance(sys.exc_info()[1], (ConnectionError, TimeoutError)):
+            super().handle_error(request, client_address)
+
+
+def make_server(root, config=None, log_path=None):
+    routes = Routes(root, config or {}, log_path)
+    handler = type("BoundHandler", (Handler,), {"routes": routes})
+    return Server(("127.0.0.1", 0), handler), routes
+
+
+class TestServer:
+    """The server in a thread of this process, on a free port."""
+
+    def __init__(self, root=".", config=None):
+        self.httpd, self.routes = make_server(root, config)
+        self.port = self.httpd.server_address[1]
+        self.thread = threading.Thread(target=self.httpd.serve_forever, kwargs={"poll_interval": 0.2},
+                                       daemon=True)
+
+    @property
+    def requests(self):
+        with self.routes.lock:
+            return list(self.routes.requests)
+
+    def __enter__(self):
+        self.thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+    def url(self, path):
+        return "http://127.0.0.1:%d%s" % (self.port, path)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", default=".")
+    parser.add_argument("--config")
+    parser.add_argument("--log")
+    args = parser.parse_args()
+    config = {}
+    if args.config:
+        with open(args.config, encoding="utf-8") as f:
+            config = json.load(f)
+    server, _ = make_server(args.root, config, args.log)
+    sys.stdout.write("PORT %d\n" % server.server_address[1])
+    sys.stdout.flush()
+    try:
+        server.serve_forever(poll_interval=0.2)
+    except KeyboardInterrupt:
+        pass
+
+
+if __name__ == "__main__":
+    main()
