@@ -7,6 +7,7 @@
 #include "core/panel_images.h"
 #include "base/panic.h"
 #include "app/engine_playback.h"
+#include "app/startup_timeline.h"
 #include "core/receiver_window.h"
 #include "core/timers.h"
 #include "core/tuning.h"
@@ -73,6 +74,7 @@ bool wants_autoplay(int argc, char** argv)
 
 int run_receiver(int argc, char** argv, const StartupHooks& hooks)
 {
+    mark_startup_phase("main");
     trim_log();
     install_fatal_error_hook();
     log_line("启动");
@@ -83,11 +85,13 @@ int run_receiver(int argc, char** argv, const StartupHooks& hooks)
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QGuiApplication app(argc, argv);
     g_platform_ready.store(true);
+    mark_startup_phase("toolkit-up");
 
     auto receiver = std::make_unique<ReceiverWindow>();
     auto host = std::make_unique<WindowHost>();
     if (auto error = host->create(*receiver))
         return platform_error(*error);
+    mark_startup_phase("qml-loaded");
     receiver->setGrilleImage(to_qimage(render_grille()));
     receiver->setOnline(true);
 
@@ -116,6 +120,7 @@ int run_receiver(int argc, char** argv, const StartupHooks& hooks)
     auto state = std::make_optional<StateHandle>(build_app_state(load_builtin_catalog(), *saved, volume, settings));
     receiver->setVolumeLevel(volume);
     rebuild_station_list(*receiver, *state->access());
+    mark_startup_phase("catalog-and-state-ready");
 
     install_handlers(*receiver, HandlerContext{*state, *playback, autostart, program_path});
     autostart.reset();
@@ -144,6 +149,7 @@ int run_receiver(int argc, char** argv, const StartupHooks& hooks)
         shut_down();
         return platform_error(*error);
     }
+    mark_startup_phase("shown");
     if (wants_autoplay(argc, argv))
         start_autoplay_timer(*receiver, *playback, *state);
     if (hooks.on_shown)
