@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace korvane {
+
+// A shared library opened at run time: its handle, or (handle null) the text
+// that says which library could not be loaded and why.
+struct LoadedLibrary {
+    void* handle = nullptr;
+    std::string error;
+};
+
+// Opens `soname`; `what` names the library in the failure text ("the network
+// library libcurl.so.4 could not be loaded: <the loader's reason>").
+LoadedLibrary load_library(const char* soname, std::string_view what);
+
+}  // namespace korvane
