@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <memory>
 
 namespace korvane {
@@ -87,6 +88,13 @@ int run_receiver(int argc, char** argv, const StartupHooks& hooks)
     g_platform_ready.store(true);
     mark_startup_phase("toolkit-up");
 
+    // The audio output opens on a thread of its own while the window loads
+    // (loading the audio library and starting the device take a while and
+    // touch nothing the window uses); the result is taken where it was
+    // always needed, before the settings are read. Neither side logs in
+    // between, so the log's order is unchanged.
+    auto audio = std::async(std::launch::async, [] { return start_audio(); });
+
     auto receiver = std::make_unique<ReceiverWindow>();
     auto host = std::make_unique<WindowHost>();
     if (auto error = host->create(*receiver))
@@ -95,7 +103,7 @@ int run_receiver(int argc, char** argv, const StartupHooks& hooks)
     receiver->setGrilleImage(to_qimage(render_grille()));
     receiver->setOnline(true);
 
-    auto playback = std::make_optional(engine_playback(start_audio()));
+    auto playback = std::make_optional(engine_playback(audio.get()));
 
     // Settings: volume and knob, then the five settings, the start-with-
     // Windows value brought in line with them.

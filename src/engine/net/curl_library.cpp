@@ -8,28 +8,13 @@
 // curl_global_init fails, and curl_easy_strerror gives the loader's text, so
 // a request fails with that text and the program goes on.
 #define CURL_DISABLE_TYPECHECK  // the option macros would rewrite the definitions below
-#include "engine/net/curl_library.h"
+#include "engine/shared_library.h"
 
 #include <curl/curl.h>
 #include <dlfcn.h>
 
 #include <cstdarg>
-
-namespace korvane {
-
-LoadedLibrary load_library(const char* soname, std::string_view what)
-{
-    LoadedLibrary library;
-    library.handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
-    if (library.handle == nullptr) {
-        const char* why = dlerror();
-        library.error = std::string(what) + ' ' + soname + " could not be loaded: " +
-                        (why != nullptr ? why : "unknown error");
-    }
-    return library;
-}
-
-}  // namespace korvane
+#include <string>
 
 namespace {
 

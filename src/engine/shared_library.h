@@ -13,7 +13,9 @@ struct LoadedLibrary {
 };
 
 // Opens `soname`; `what` names the library in the failure text ("the network
-// library libcurl.so.4 could not be loaded: <the loader's reason>").
+// library libcurl.so.4 could not be loaded: <the loader's reason>"). The
+// libraries the engine opens on first use (net/curl_library.cpp,
+// output/sdl_library.cpp) come through here.
 LoadedLibrary load_library(const char* soname, std::string_view what);
 
 }  // namespace korvane

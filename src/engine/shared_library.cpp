@@ -1,0 +1,20 @@
+#include "engine/shared_library.h"
+
+#include <dlfcn.h>
+
+namespace korvane {
+
+LoadedLibrary load_library(const char* soname, std::string_view what)
+{
+    LoadedLibrary library;
+    library.handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+    if (library.handle == nullptr) {
+        const char* why = dlerror();
+        library.error = std::string(what) + ' ' + soname + " could not be loaded: " +
+                        (why != nullptr ? why : "unknown error");
+    }
+    return library;
+}
+
+}  // namespace korvane
+
