@@ -5,7 +5,6 @@
 // map (shared libraries, fonts, anonymous memory). Prints figures, checks
 // nothing.
 #include "app/startup.h"
-#include "base/log.h"
 #include "core/receiver_window.h"
 
 #include <QTimer>
@@ -17,19 +16,13 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-bool log_holds(const std::string& text)
-{
-    std::ifstream in(korvane::log_file_path(), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str().find(text) != std::string::npos;
-}
 
 // What a mapping of /proc/self/smaps counts as.
 std::string group_of(const std::string& path)
@@ -121,7 +114,7 @@ int main(int argc, char** argv)
         auto sounding = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
         QObject::connect(watch, &QTimer::timeout, &window, [&window, started, sounding] {
             const auto now = std::chrono::steady_clock::now();
-            if (!*sounding && log_holds("开始出声"))
+            if (!*sounding && window.playing())
                 *sounding = now;
             if (*sounding && now - **sounding > std::chrono::seconds(4)) {
                 print_memory();

@@ -10,7 +10,7 @@ bare window), the program's start-up phases (process start -> main -> toolkit
 up -> QML loaded -> catalog and state ready -> window shown -> first frame)
 and the dynamic loader's statistics for one start of each.
 
-    python3 bench/startup.py [--runs N] [--build DIR]
+    python3 bench/startup.py [--runs N] [--build DIR] [--compare PROGRAM]
 """
 import argparse
 import os
@@ -81,6 +81,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--runs", type=int, default=11)
     ap.add_argument("--build", default=os.path.join(os.path.dirname(__file__), "..", "build"))
+    ap.add_argument("--compare", metavar="PROGRAM", help="another build of the program, run in turn with the two")
     args = ap.parse_args()
 
     env = dict(os.environ)
@@ -96,6 +97,8 @@ def main():
         "korvane": [os.path.join(args.build, "korvane")],
         "bare window": [os.path.join(args.build, "bench", "bench_bare_window")],
     }
+    if args.compare:
+        programs["compared"] = [args.compare]
     times = {name: [] for name in programs}
     phases = {name: [] for name in programs}
     ratios = []
@@ -110,7 +113,7 @@ def main():
                 times[name].append(seen[0])
                 phases[name].append(seen[1])
                 pair[name] = seen[0]
-        if len(pair) == 2:
+        if "korvane" in pair and "bare window" in pair:
             ratios.append(pair["korvane"] / pair["bare window"])
     for name, ts in times.items():
         if not ts:
@@ -118,6 +121,9 @@ def main():
             return 1
         print(f"{name:12s} first frame: median {median_ms(ts):7.1f} ms "
               f"(min {min(ts) * 1000:.1f}, max {max(ts) * 1000:.1f}, {len(ts)} runs)")
+    if args.compare:
+        print(f"ratio compared / bare window: {median_ms(times['compared']) / median_ms(times['bare window']):.2f}"
+              f" of the medians ({args.compare})")
     ratio = median_ms(times["korvane"]) / median_ms(times["bare window"])
     print(f"ratio korvane / bare window: {ratio:.2f} of the medians, {statistics.median(ratios):.2f} median of "
           f"the {len(ratios)} pairs (goal <= 1.30)")
@@ -136,6 +142,8 @@ def main():
             previous = key
     print("dynamic loader, one start each (LD_DEBUG=statistics):")
     for name, cmd in programs.items():
+        if name == "compared":
+            continue
         for line in loader_statistics(cmd, env):
             print(f"  {name:12s} {line}")
     return 0

@@ -16,5 +16,10 @@ LoadedLibrary load_library(const char* soname, std::string_view what)
     return library;
 }
 
+void* library_function(const LoadedLibrary& library, const char* name)
+{
+    return library.handle == nullptr ? nullptr : dlsym(library.handle, name);
+}
+
 }  // namespace korvane
 

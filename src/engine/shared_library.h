@@ -18,4 +18,8 @@ struct LoadedLibrary {
 // output/sdl_library.cpp) come through here.
 LoadedLibrary load_library(const char* soname, std::string_view what);
 
+// The function `name` of `library`, or null when the library or the function
+// is not there.
+void* library_function(const LoadedLibrary& library, const char* name);
+
 }  // namespace korvane

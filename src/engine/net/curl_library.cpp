@@ -11,7 +11,6 @@
 #include "engine/shared_library.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <cstdarg>
 #include <string>
@@ -30,10 +29,7 @@ const korvane::LoadedLibrary& curl_library()
 template <typename Function>
 Function* real(const char* name)
 {
-    const auto& library = curl_library();
-    if (library.handle == nullptr)
-        return nullptr;
-    return reinterpret_cast<Function*>(dlsym(library.handle, name));
+    return reinterpret_cast<Function*>(korvane::library_function(curl_library(), name));
 }
 
 }  // namespace

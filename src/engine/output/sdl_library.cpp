@@ -10,7 +10,6 @@
 #include "engine/shared_library.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 namespace {
 
@@ -26,10 +25,7 @@ const korvane::LoadedLibrary& sdl_library()
 template <typename Function>
 Function* real(const char* name)
 {
-    const auto& library = sdl_library();
-    if (library.handle == nullptr)
-        return nullptr;
-    return reinterpret_cast<Function*>(dlsym(library.handle, name));
+    return reinterpret_cast<Function*>(korvane::library_function(sdl_library(), name));
 }
 
 }  // namespace
