@@ -27,6 +27,19 @@ PHASES = [("main", "process start -> main"), ("toolkit-up", "main -> toolkit up"
           ("shown", "catalog and state ready -> window shown"), ("frame", "window shown -> first frame")]
 
 
+def cpu_seconds(pid):
+    """CPU time the process's threads have run so far (the scheduler's own
+    account, in nanoseconds, per thread), in seconds."""
+    total = 0
+    try:
+        for task in os.listdir(f"/proc/{pid}/task"):
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+    except (FileNotFoundError, ProcessLookupError):
+        pass
+    return total / 1e9
+
+
 def first_frame(cmd, env):
     """Runs cmd until its first frame; returns (seconds to it, {phase: seconds
     since the start}) or None. Phases are what the program marks on stderr
@@ -43,6 +56,7 @@ def first_frame(cmd, env):
                 phases[name.decode()] = float(ms) / 1000 - start
             if b"Frame rendered" in raw:
                 phases["frame"] = time.monotonic() - start
+                phases["cpu"] = cpu_seconds(proc.pid)
                 return phases["frame"], phases
             if time.monotonic() > deadline:
                 break
@@ -121,6 +135,9 @@ def main():
             return 1
         print(f"{name:12s} first frame: median {median_ms(ts):7.1f} ms "
               f"(min {min(ts) * 1000:.1f}, max {max(ts) * 1000:.1f}, {len(ts)} runs)")
+    for name in programs:
+        cpu = [run["cpu"] for run in phases[name]]
+        print(f"{name:12s} CPU time of all its threads up to the first frame: median {median_ms(cpu):7.1f} ms")
     if args.compare:
         print(f"ratio compared / bare window: {median_ms(times['compared']) / median_ms(times['bare window']):.2f}"
               f" of the medians ({args.compare})")
