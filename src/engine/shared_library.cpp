@@ -7,7 +7,9 @@ namespace korvane {
 LoadedLibrary load_library(const char* soname, std::string_view what)
 {
     LoadedLibrary library;
-    library.handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+    // Lazy binding, as for the libraries linked with the program: a function
+    // of theirs is looked up when first called, not all of them now.
+    library.handle = dlopen(soname, RTLD_LAZY | RTLD_LOCAL);
     if (library.handle == nullptr) {
         const char* why = dlerror();
         library.error = std::string(what) + ' ' + soname + " could not be loaded: " +
