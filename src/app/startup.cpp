@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "engine/player.h"
+#include "engine/net/curl_library.h"
 #include "core/platform/autostart.h"
 #include "core/handlers.h"
 #include "base/log.h"
@@ -158,6 +159,18 @@ int run_receiver(int argc, char** argv, const StartupHooks& hooks)
         return platform_error(*error);
     }
     mark_startup_phase("shown");
+    // Once the first frame is out, the network library opens on a thread of
+    // its own, so that the first play does not wait for it. Joined on return.
+    std::future<void> network;
+    if (auto* quick = qobject_cast<QQuickWindow*>(receiver->window())) {
+        QObject::connect(
+            quick, &QQuickWindow::frameSwapped, receiver.get(),
+            [&network] {
+                if (!network.valid())
+                    network = std::async(std::launch::async, open_network_library);
+            },
+            Qt::SingleShotConnection);
+    }
     if (wants_autoplay(argc, argv))
         start_autoplay_timer(*receiver, *playback, *state);
     if (hooks.on_shown)

@@ -8,6 +8,7 @@
 // curl_global_init fails, and curl_easy_strerror gives the loader's text, so
 // a request fails with that text and the program goes on.
 #define CURL_DISABLE_TYPECHECK  // the option macros would rewrite the definitions below
+#include "engine/net/curl_library.h"
 #include "engine/shared_library.h"
 
 #include <curl/curl.h>
@@ -33,6 +34,11 @@ Function* real(const char* name)
 }
 
 }  // namespace
+
+void korvane::open_network_library()
+{
+    curl_library();
+}
 
 // One forwarding definition: `params` is the parameter list as declared,
 // `args` the names passed on, `missing` what the call returns without the
