@@ -4,10 +4,13 @@
 Runs build/korvane and, as the floor, a bare QML window of the same size
 (build/bench/bench_bare_window), each several times, on the same platform
 (offscreen unless QT_QPA_PLATFORM says otherwise) with the software renderer.
-The first frame is the first line of Qt's own render-loop timing log. Prints
-the median of each and their ratio (goal: within 1.3x of the bare window).
+The first frame is the first line of Qt's own render-loop timing log. The two
+run in turn; prints the median of each, their ratio (goal: within 1.3x of the
+bare window), the program's start-up phases (process start -> main -> toolkit
+up -> QML loaded -> catalog and state ready -> window shown -> first frame)
+and the dynamic loader's statistics for one start of each.
 
-    python3 bench/startup.py [--runs N] [--build DIR]
+    python3 bench/startup.py [--runs N] [--build DIR] [--compare PROGRAM]
 """
 import argparse
 import os
@@ -18,15 +21,43 @@ import tempfile
 import time
 
 
-def first_frame_seconds(cmd, env):
+PHASES = [("main", "process start -> main"), ("toolkit-up", "main -> toolkit up"),
+          ("qml-loaded", "toolkit up -> QML loaded"),
+          ("catalog-and-state-ready", "QML loaded -> catalog and state ready"),
+          ("shown", "catalog and state ready -> window shown"), ("frame", "window shown -> first frame")]
+
+
+def cpu_seconds(pid):
+    """CPU time the process's threads have run so far (the scheduler's own
+    account, in nanoseconds, per thread), in seconds."""
+    total = 0
+    try:
+        for task in os.listdir(f"/proc/{pid}/task"):
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+    except (FileNotFoundError, ProcessLookupError):
+        pass
+    return total / 1e9
+
+
+def first_frame(cmd, env):
+    """Runs cmd until its first frame; returns (seconds to it, {phase: seconds
+    since the start}) or None. Phases are what the program marks on stderr
+    (startup-phase NAME MS, the monotonic clock Python's time.monotonic reads)."""
     start = time.monotonic()
     proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                             stdin=subprocess.DEVNULL)
+    phases = {}
     try:
         deadline = start + 30
         for raw in proc.stderr:
+            if raw.startswith(b"startup-phase "):
+                _, name, ms = raw.split()
+                phases[name.decode()] = float(ms) / 1000 - start
             if b"Frame rendered" in raw:
-                return time.monotonic() - start
+                phases["frame"] = time.monotonic() - start
+                phases["cpu"] = cpu_seconds(proc.pid)
+                return phases["frame"], phases
             if time.monotonic() > deadline:
                 break
         return None
@@ -35,16 +66,43 @@ def first_frame_seconds(cmd, env):
         proc.wait()
 
 
+def loader_statistics(cmd, env):
+    """The dynamic loader's own account of one start (LD_DEBUG=statistics),
+    read up to the first frame."""
+    proc = subprocess.Popen(cmd, env=dict(env, LD_DEBUG="statistics"), stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
+    lines = []
+    try:
+        for raw in proc.stderr:
+            if b"Frame rendered" in raw:
+                break
+            text = raw.decode("utf-8", "replace").split(":", 1)[-1].strip()
+            if text.startswith(("total startup time", "time needed for relocation", "number of relocations",
+                                "number of relative relocations", "number of relocations from cache")) \
+                    or "objects loaded" in text:
+                lines.append(" ".join(text.split()))
+    finally:
+        proc.kill()
+        proc.wait()
+    return lines
+
+
+def median_ms(values):
+    return statistics.median(values) * 1000
+
+
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--runs", type=int, default=7)
+    ap.add_argument("--runs", type=int, default=11)
     ap.add_argument("--build", default=os.path.join(os.path.dirname(__file__), "..", "build"))
+    ap.add_argument("--compare", metavar="PROGRAM", help="another build of the program, run in turn with the two")
     args = ap.parse_args()
 
     env = dict(os.environ)
     env.setdefault("QT_QPA_PLATFORM", "offscreen")
     env["QT_QUICK_BACKEND"] = "software"
     env["QT_LOGGING_RULES"] = "qt.scenegraph.time.renderloop=true"
+    env["KORVANE_STARTUP_TIMELINE"] = "1"
     env.setdefault("SDL_AUDIODRIVER", "dummy")
     data = tempfile.mkdtemp(prefix="korvane-bench-")
     env["LOCALAPPDATA"] = data  # keep the user's settings and log out of it
@@ -53,18 +111,58 @@ def main():
         "korvane": [os.path.join(args.build, "korvane")],
         "bare window": [os.path.join(args.build, "bench", "bench_bare_window")],
     }
-    medians = {}
-    for name, cmd in programs.items():
-        first_frame_seconds(cmd, env)  # warm the file cache
-        times = [t for t in (first_frame_seconds(cmd, env) for _ in range(args.runs)) if t is not None]
-        if not times:
+    if args.compare:
+        programs["compared"] = [args.compare]
+    times = {name: [] for name in programs}
+    phases = {name: [] for name in programs}
+    ratios = []
+    for cmd in programs.values():
+        first_frame(cmd, env)  # warm the file cache
+    # The two in turn, so that a change in the machine's load touches both.
+    for _ in range(args.runs):
+        pair = {}
+        for name, cmd in programs.items():
+            seen = first_frame(cmd, env)
+            if seen is not None:
+                times[name].append(seen[0])
+                phases[name].append(seen[1])
+                pair[name] = seen[0]
+        if "korvane" in pair and "bare window" in pair:
+            ratios.append(pair["korvane"] / pair["bare window"])
+    for name, ts in times.items():
+        if not ts:
             print(f"{name}: no frame seen", file=sys.stderr)
             return 1
-        medians[name] = statistics.median(times)
-        print(f"{name:12s} first frame: median {medians[name] * 1000:7.1f} ms "
-              f"(min {min(times) * 1000:.1f}, max {max(times) * 1000:.1f}, {len(times)} runs)")
-    ratio = medians["korvane"] / medians["bare window"]
-    print(f"ratio korvane / bare window: {ratio:.2f} (goal <= 1.30)")
+        print(f"{name:12s} first frame: median {median_ms(ts):7.1f} ms "
+              f"(min {min(ts) * 1000:.1f}, max {max(ts) * 1000:.1f}, {len(ts)} runs)")
+    for name in programs:
+        cpu = [run["cpu"] for run in phases[name]]
+        print(f"{name:12s} CPU time of all its threads up to the first frame: median {median_ms(cpu):7.1f} ms")
+    if args.compare:
+        print(f"ratio compared / bare window: {median_ms(times['compared']) / median_ms(times['bare window']):.2f}"
+              f" of the medians ({args.compare})")
+    ratio = median_ms(times["korvane"]) / median_ms(times["bare window"])
+    print(f"ratio korvane / bare window: {ratio:.2f} of the medians, {statistics.median(ratios):.2f} median of "
+          f"the {len(ratios)} pairs (goal <= 1.30)")
+
+    print("korvane phases (median over the runs, ms):")
+    previous = "start"
+    for key, label in PHASES:
+        spans = []
+        for run in phases["korvane"]:
+            if key in run:
+                before = 0.0 if previous == "start" else run.get(previous)
+                if before is not None:
+                    spans.append(run[key] - before)
+        if spans:
+            print(f"  {label:42s} {median_ms(spans):7.1f}")
+            previous = key
+    print("dynamic loader, one start each (LD_DEBUG=statistics):")
+    for name, cmd in programs.items():
+        if name == "compared":
+            continue
+        for line in loader_statistics(cmd, env):
+            print(f"  {name:12s} {line}")
     return 0
 
 

@@ -1,12 +1,14 @@
 #include "app/startup.h"
 
 #include "engine/player.h"
+#include "engine/net/curl_library.h"
 #include "core/platform/autostart.h"
 #include "core/handlers.h"
 #include "base/log.h"
 #include "core/panel_images.h"
 #include "base/panic.h"
 #include "app/engine_playback.h"
+#include "app/startup_timeline.h"
 #include "core/receiver_window.h"
 #include "core/timers.h"
 #include "core/tuning.h"
@@ -25,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <memory>
 
 namespace korvane {
@@ -73,6 +76,7 @@ bool wants_autoplay(int argc, char** argv)
 
 int run_receiver(int argc, char** argv, const StartupHooks& hooks)
 {
+    mark_startup_phase("main");
     trim_log();
     install_fatal_error_hook();
     log_line("启动");
@@ -83,15 +87,24 @@ int run_receiver(int argc, char** argv, const StartupHooks& hooks)
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QGuiApplication app(argc, argv);
     g_platform_ready.store(true);
+    mark_startup_phase("toolkit-up");
+
+    // The audio output opens on a thread of its own while the window loads
+    // (loading the audio library and starting the device take a while and
+    // touch nothing the window uses); the result is taken where it was
+    // always needed, before the settings are read. Neither side logs in
+    // between, so the log's order is unchanged.
+    auto audio = std::async(std::launch::async, [] { return start_audio(); });
 
     auto receiver = std::make_unique<ReceiverWindow>();
     auto host = std::make_unique<WindowHost>();
     if (auto error = host->create(*receiver))
         return platform_error(*error);
+    mark_startup_phase("qml-loaded");
     receiver->setGrilleImage(to_qimage(render_grille()));
     receiver->setOnline(true);
 
-    auto playback = std::make_optional(engine_playback(start_audio()));
+    auto playback = std::make_optional(engine_playback(audio.get()));
 
     // Settings: volume and knob, then the five settings, the start-with-
     // Windows value brought in line with them.
@@ -116,6 +129,7 @@ int run_receiver(int argc, char** argv, const StartupHooks& hooks)
     auto state = std::make_optional<StateHandle>(build_app_state(load_builtin_catalog(), *saved, volume, settings));
     receiver->setVolumeLevel(volume);
     rebuild_station_list(*receiver, *state->access());
+    mark_startup_phase("catalog-and-state-ready");
 
     install_handlers(*receiver, HandlerContext{*state, *playback, autostart, program_path});
     autostart.reset();
@@ -143,6 +157,19 @@ int run_receiver(int argc, char** argv, const StartupHooks& hooks)
     if (auto error = receiver->show()) {
         shut_down();
         return platform_error(*error);
+    }
+    mark_startup_phase("shown");
+    // Once the first frame is out, the network library opens on a thread of
+    // its own, so that the first play does not wait for it. Joined on return.
+    std::future<void> network;
+    if (auto* quick = qobject_cast<QQuickWindow*>(receiver->window())) {
+        QObject::connect(
+            quick, &QQuickWindow::frameSwapped, receiver.get(),
+            [&network] {
+                if (!network.valid())
+                    network = std::async(std::launch::async, open_network_library);
+            },
+            Qt::SingleShotConnection);
     }
     if (wants_autoplay(argc, argv))
         start_autoplay_timer(*receiver, *playback, *state);

@@ -13,6 +13,8 @@
 
 #include "base/panic.h"
 
+#include "engine/shared_library.h"
+
 #include <dlfcn.h>
 
 extern "C" {
@@ -41,16 +43,14 @@ constexpr const char* kUtilName = KORVANE_SONAME("avutil", LIBAVUTIL_VERSION_MAJ
 constexpr const char* kCodecName = KORVANE_SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR);
 constexpr const char* kFormatName = KORVANE_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR);
 
-// The handle of a loaded library, or the system loader's description of why
-// it cannot be loaded.
+// The handle of a loaded library, or the text that says why it cannot be
+// loaded.
 korvane::Result<void*> try_open(const char* file_name)
 {
-    void* handle = dlopen(file_name, RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        const char* why = dlerror();
-        return korvane::Failure{std::string("解码库无法加载：") + (why != nullptr ? why : file_name)};
-    }
-    return handle;
+    const korvane::LoadedLibrary library = korvane::load_library(file_name, "the codec library");
+    if (library.handle == nullptr)
+        return korvane::Failure{"解码库无法加载：" + library.error};
+    return library.handle;
 }
 
 void* open_library(const char* file_name)

@@ -16,7 +16,7 @@ using CodecLoader = std::function<Result<CodecLibrariesReady>()>;
 
 // Loads the codec libraries the program was built against, once for the
 // process; a failed load is tried again on the next call. Fails with
-// "解码库无法加载：" + the system loader's description.
+// "解码库无法加载：" + which library and the system loader's description.
 Result<CodecLibrariesReady> load_codec_libraries();
 
 // Loads one library by its file name and keeps it loaded; fails as above.

@@ -1,0 +1,131 @@
+// The program's real start-up, then the first direct link played (as
+// bench/memory_bench.py sets it up: a loopback stream) for a few seconds
+// after the sound starts; then prints what holds the memory: the peak and
+// present resident set, the heap in use, and the resident pages by what they
+// map (shared libraries, fonts, anonymous memory). Prints figures, checks
+// nothing.
+#include "app/startup.h"
+#include "core/receiver_window.h"
+
+#include <QTimer>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What a mapping of /proc/self/smaps counts as.
+std::string group_of(const std::string& path)
+{
+    if (path.empty())
+        return "anonymous (heap arenas, JS heap, images, buffers)";
+    if (path == "[heap]")
+        return "[heap] (main malloc arena)";
+    if (path.front() == '[')
+        return path;
+    for (const char* font : {".ttf", ".ttc", ".otf"}) {
+        if (path.find(font) != std::string::npos)
+            return "font files";
+    }
+    if (path.find("fontconfig") != std::string::npos)
+        return "fontconfig caches";
+    const auto slash = path.rfind('/');
+    const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (name.find(".so") != std::string::npos)
+        return "library " + name.substr(0, name.find(".so"));
+    return "program and other files";
+}
+
+void print_memory()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        for (const char* key : {"VmHWM", "VmRSS", "RssAnon", "RssFile", "RssShmem"}) {
+            if (line.rfind(key, 0) == 0)
+                std::printf("%s\n", line.c_str());
+        }
+    }
+    const struct mallinfo2 heap = mallinfo2();
+    std::printf("malloc: %.1f MB in use, %.1f MB free in the arenas, %.1f MB in large blocks of their own\n",
+                static_cast<double>(heap.uordblks) / 1e6, static_cast<double>(heap.fordblks) / 1e6,
+                static_cast<double>(heap.hblkhd) / 1e6);
+
+    std::map<std::string, long> rss_kb;
+    std::ifstream smaps("/proc/self/smaps");
+    std::string group;
+    for (std::string line; std::getline(smaps, line);) {
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 16 &&
+            line.find(':') > line.find(' ')) {
+            // "start-end perms offset dev inode   path"
+            std::istringstream fields(line);
+            std::string range, perms, offset, dev, inode, path;
+            fields >> range >> perms >> offset >> dev >> inode;
+            std::getline(fields, path);
+            path.erase(0, path.find_first_not_of(' '));
+            group = group_of(path);
+        } else if (line.rfind("Rss:", 0) == 0) {
+            rss_kb[group] += std::stol(line.substr(4));
+        }
+    }
+    // Libraries under half a megabyte each are counted together.
+    std::vector<std::pair<long, std::string>> sorted;
+    long small_kb = 0;
+    int small_count = 0;
+    for (const auto& [name, kb] : rss_kb) {
+        if (name.rfind("library ", 0) == 0 && kb < 512) {
+            small_kb += kb;
+            ++small_count;
+        } else {
+            sorted.emplace_back(kb, name);
+        }
+    }
+    sorted.emplace_back(small_kb, std::to_string(small_count) + " other shared libraries");
+    std::sort(sorted.rbegin(), sorted.rend());
+    std::printf("resident while playing, by what it maps:\n");
+    for (const auto& [kb, name] : sorted) {
+        if (kb >= 256)
+            std::printf("  %7.1f MB  %s\n", static_cast<double>(kb) / 1024, name.c_str());
+    }
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    korvane::StartupHooks hooks;
+    hooks.on_shown = [](korvane::ReceiverWindow& window) {
+        QTimer::singleShot(300, &window, [&window] {
+            Q_EMIT window.selectView(3);
+            Q_EMIT window.selectStation(0);
+        });
+        auto* watch = new QTimer(&window);
+        const auto started = std::chrono::steady_clock::now();
+        auto sounding = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
+        QObject::connect(watch, &QTimer::timeout, &window, [&window, started, sounding] {
+            const auto now = std::chrono::steady_clock::now();
+            if (!*sounding && window.playing())
+                *sounding = now;
+            if (*sounding && now - **sounding > std::chrono::seconds(4)) {
+                print_memory();
+                Q_EMIT window.closeWindow();
+            } else if (now - started > std::chrono::seconds(30)) {
+                std::printf("no sound within 30 s\n");
+                print_memory();
+                Q_EMIT window.closeWindow();
+            }
+        });
+        watch->start(50);
+    };
+    return korvane::run_receiver(argc, argv, hooks);
+}
