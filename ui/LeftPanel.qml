@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Korvane
 
 // The left panel: the view tabs, the wrapping genre and area chips under
 // their section heads, and at the bottom the add-link button with the band
@@ -8,9 +9,9 @@ import QtQuick
 Rectangle {
     id: root
 
-    property var viewTabs: null
-    property var genreChips: null
-    property var areaChips: null
+    property SidebarModel viewTabs: null
+    property SidebarModel genreChips: null
+    property SidebarModel areaChips: null
 
     signal selectView(int index)
     signal selectGenre(int index)

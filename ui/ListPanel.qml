@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Korvane
 import QtQuick.Controls.Basic
 
 // The station list panel: a header line (title, caption, summary, band note),
@@ -12,7 +13,7 @@ Rectangle {
     property string title
     property string caption: "MEMORY"
     property string summary
-    property var stations: null
+    property StationModel stations: null
     property int currentIndex: -1
 
     signal selectStation(int index)

@@ -1,4 +1,5 @@
 import QtQuick
+import Korvane
 import QtQuick.Window
 import QtQuick.Layouts
 
@@ -8,7 +9,7 @@ import QtQuick.Layouts
 Window {
     id: root
 
-    required property QtObject receiver
+    required property ReceiverWindow receiver
 
     width: 1400
     height: 900
