@@ -32,7 +32,7 @@ Rectangle {
         GradientStop { position: 1.0; color: "#1a1d20" }
     }
 
-    Text {
+    TextLabel {
         id: label
         objectName: "chipLabel"
         x: 8
@@ -43,8 +43,6 @@ Rectangle {
         font.pointSize: 10.5 * 0.75  // 10.5 px
         color: root.selected ? "#ffb0a7" : "#a9afb0"
         verticalAlignment: Text.AlignVCenter
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
     }
 
     MouseArea {

@@ -19,7 +19,7 @@ Rectangle {
         GradientStop { position: 1.0; color: root.bottomColor }
     }
 
-    Text {
+    TextLabel {
         objectName: "buttonLabel"
         anchors.fill: parent
         text: root.label
@@ -27,8 +27,6 @@ Rectangle {
         color: root.labelColor
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
     }
 
     MouseArea {

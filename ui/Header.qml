@@ -86,7 +86,7 @@ Rectangle {
                 width: 26
                 spacing: 1
 
-                Text {
+                TextLabel {
                     width: 26
                     text: "电源"
                     font.family: Theme.mono
@@ -94,7 +94,7 @@ Rectangle {
                     font.letterSpacing: 1
                     color: Theme.dimGlyph
                 }
-                Text {
+                TextLabel {
                     width: 26
                     text: "POWER"
                     font.family: Theme.mono
@@ -128,7 +128,7 @@ Rectangle {
                 border.width: 1
                 border.color: "#4a221d"
 
-                Text {
+                TextLabel {
                     anchors.fill: parent
                     text: "SCAN"
                     font.family: Theme.mono
@@ -150,7 +150,7 @@ Rectangle {
                 height: 30
                 clip: true
 
-                Text {
+                TextLabel {
                     objectName: "searchPlaceholder"
                     anchors.fill: parent
                     visible: root.searchText === ""
@@ -160,7 +160,9 @@ Rectangle {
                     verticalAlignment: Text.AlignVCenter
                 }
 
-                TextInput {
+                // Bringing the text in line with searchText and emptying it
+                // by the clear button are not edits.
+                EditInput {
                     id: searchInput
                     objectName: "searchInput"
                     anchors.fill: parent
@@ -168,34 +170,9 @@ Rectangle {
                     font.pixelSize: 11
                     color: Theme.inputText
                     verticalAlignment: TextInput.AlignVCenter
-                    readOnly: false
-                    selectByMouse: true
-
-                    // Set while the text is brought in line with searchText
-                    // or emptied by the clear button: those are not edits.
-                    property bool syncing: false
-
-                    Accessible.role: Accessible.EditableText
-                    Accessible.editable: true
-                    Accessible.readOnly: false
                     Accessible.searchEdit: true
-
-                    // Typing, pasting and a value set through the
-                    // accessibility interface all arrive here.
-                    onTextChanged: {
-                        if (!syncing)
-                            root.searchEdited(text)
-                    }
+                    onEdited: (text) => root.searchEdited(text)
                     onAccepted: root.stationSelected(0)
-
-                    function show(value) {
-                        if (text === value)
-                            return
-                        syncing = true
-                        text = value
-                        syncing = false
-                    }
-
                     Component.onCompleted: show(root.searchText)
                 }
 
@@ -217,7 +194,7 @@ Rectangle {
                 color: "#23282b"
                 visible: root.searchText !== ""
 
-                Text {
+                TextLabel {
                     anchors.fill: parent
                     text: "×"
                     font.pixelSize: 10
@@ -229,6 +206,7 @@ Rectangle {
                 MouseArea {
                     objectName: "searchClearArea"
                     anchors.fill: parent
+                    cursorShape: Qt.ArrowCursor
                     onClicked: {
                         root.searchEdited("")
                         searchInput.show("")
@@ -247,7 +225,7 @@ Rectangle {
                 border.width: 1
                 border.color: "#2a2f31"
 
-                Text {
+                TextLabel {
                     anchors.fill: parent
                     text: "/"
                     font.family: Theme.mono
@@ -284,10 +262,8 @@ Rectangle {
                     color: root.online ? "#9dc59a" : Theme.accent
                 }
 
-                Text {
+                TextLabel {
                     objectName: "onlineText"
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
                     x: 8
                     y: -2
                     text: root.online ? "在线" : "离线"
@@ -305,7 +281,7 @@ Rectangle {
                 width: 156
                 spacing: 2
 
-                Text {
+                TextLabel {
                     objectName: "brandTitle"
                     width: 156
                     text: "KORVANE"
@@ -316,7 +292,7 @@ Rectangle {
                     color: Theme.brandText
                     horizontalAlignment: Text.AlignRight
                 }
-                Text {
+                TextLabel {
                     objectName: "brandSubtitle"
                     width: 156
                     text: "ZR-517 · PLL SYNTHESIZED RECEIVER"

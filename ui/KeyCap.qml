@@ -30,11 +30,9 @@ Rectangle {
         GradientStop { position: 1.0; color: "#2a1a19" }
     }
 
-    Text {
+    TextLabel {
         id: label
         objectName: "capLabel"
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
         x: 0
         y: 0
         width: root.width

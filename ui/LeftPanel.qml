@@ -147,21 +147,20 @@ Rectangle {
                 GradientStop { position: 1.0; color: "#1a1d20" }
             }
 
-            Text {
+            TextLabel {
                 anchors.fill: parent
                 text: "+ 添加直链电台"
                 font.pointSize: 10.5 * 0.75  // 10.5 px
                 color: Theme.secondaryText
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
             }
 
             MouseArea {
                 id: addLinkArea
                 objectName: "addLinkArea"
                 anchors.fill: parent
+                cursorShape: Qt.ArrowCursor
                 hoverEnabled: true
                 onClicked: root.addLinkClicked()
             }
@@ -176,7 +175,7 @@ Rectangle {
             color: "#0bffffff"  // white at alpha 0x0b (QML writes alpha first)
         }
 
-        Text {
+        TextLabel {
             objectName: "bandLine1"
             x: 0
             y: 52
@@ -188,11 +187,9 @@ Rectangle {
             font.letterSpacing: 0.8
             color: Theme.placeholderGrey
             verticalAlignment: Text.AlignVCenter
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
 
-        Text {
+        TextLabel {
             objectName: "bandLine2"
             x: 0
             y: 62
@@ -204,11 +201,9 @@ Rectangle {
             font.letterSpacing: 0.8
             color: Theme.placeholderGrey
             verticalAlignment: Text.AlignVCenter
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
 
-        Text {
+        TextLabel {
             objectName: "bandLine3"
             x: 0
             y: 72
@@ -220,8 +215,6 @@ Rectangle {
             font.letterSpacing: 0.8
             color: Theme.placeholderGrey
             verticalAlignment: Text.AlignVCenter
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
     }
 }

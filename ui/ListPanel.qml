@@ -40,7 +40,7 @@ Rectangle {
         readonly property real textHeight: Math.max(titleText.implicitHeight, captionText.implicitHeight,
                                                     summaryText.implicitHeight, bandNote.implicitHeight)
 
-        Text {
+        TextLabel {
             id: titleText
             objectName: "listTitle"
             x: 4
@@ -53,10 +53,8 @@ Rectangle {
             font.letterSpacing: 1.6
             color: "#dde0db"
             verticalAlignment: Text.AlignTop
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
-        Text {
+        TextLabel {
             id: captionText
             objectName: "listCaption"
             x: titleText.x + titleText.width + 10
@@ -69,10 +67,8 @@ Rectangle {
             font.letterSpacing: 1
             color: Theme.captionRed
             verticalAlignment: Text.AlignBottom
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
-        Text {
+        TextLabel {
             id: summaryText
             objectName: "listSummary"
             x: captionText.x + captionText.width + 10
@@ -83,10 +79,8 @@ Rectangle {
             font.pointSize: 9.5 * 0.75  // 9.5 px
             color: "#7b8285"
             verticalAlignment: Text.AlignBottom
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
-        Text {
+        TextLabel {
             id: bandNote
             objectName: "bandNote"
             x: summaryText.x + summaryText.width + 10
@@ -100,8 +94,6 @@ Rectangle {
             color: Theme.captionGrey
             horizontalAlignment: Text.AlignRight
             verticalAlignment: Text.AlignBottom
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
     }
 

@@ -125,7 +125,7 @@ Rectangle {
                 height: 1
                 color: "#0affffff"
             }
-            Text {
+            TextLabel {
                 objectName: "directKeyIn"
                 x: 0
                 y: 7
@@ -137,7 +137,7 @@ Rectangle {
                 color: "#787f82"
                 verticalAlignment: Text.AlignVCenter
             }
-            Text {
+            TextLabel {
                 objectName: "keypadHint"
                 x: captionLine.width - width
                 y: 7

@@ -23,7 +23,7 @@ Rectangle {
         height: root.height
         spacing: 9
 
-        Text {
+        TextLabel {
             objectName: "productName"
             y: (root.height - height) / 2
             text: "KORVANE ZR-517"
@@ -32,7 +32,7 @@ Rectangle {
             font.letterSpacing: 1
             color: "#aeb4b3"
         }
-        Text {
+        TextLabel {
             y: (root.height - height) / 2
             text: "·"
             font.family: Theme.mono
@@ -47,7 +47,7 @@ Rectangle {
             radius: 2
             color: root.online ? "#9dc59a" : Theme.accent
         }
-        Text {
+        TextLabel {
             objectName: "directoryCredit"
             y: (root.height - height) / 2
             text: "radio-browser.info"
@@ -55,17 +55,15 @@ Rectangle {
             font.pointSize: 7.4 * 0.75  // 7.4 px
             color: "#6f7679"
         }
-        Text {
+        TextLabel {
             y: (root.height - height) / 2
             text: "·"
             font.family: Theme.mono
             font.pointSize: 7.4 * 0.75  // 7.4 px
             color: "#6f7679"
         }
-        Text {
+        TextLabel {
             objectName: "stationCount"
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
             y: (root.height - height) / 2
             text: root.stationCountText
             font.family: Theme.mono
@@ -74,7 +72,7 @@ Rectangle {
         }
     }
 
-    Text {
+    TextLabel {
         objectName: "shortcutHint"
         x: root.width - 16 - width
         y: (root.height - height) / 2

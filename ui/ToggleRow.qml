@@ -35,16 +35,14 @@ Rectangle {
         width: root.width - 56
         spacing: 2
 
-        Text {
+        TextLabel {
             objectName: "toggleTitle"
             width: parent.width
             text: root.title
             font.pixelSize: 11
             color: root.on ? "#e8ebe7" : "#c2c7c7"
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
-        Text {
+        TextLabel {
             objectName: "toggleCaption"
             width: parent.width
             text: root.caption
@@ -52,8 +50,6 @@ Rectangle {
             font.pointSize: 6.2 * 0.75  // 6.2 px
             font.letterSpacing: 1
             color: Theme.captionGrey
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
     }
 

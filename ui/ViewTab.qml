@@ -52,7 +52,7 @@ Rectangle {
         color: root.isSelected ? Theme.accent : "#34393c"
     }
 
-    Text {
+    TextLabel {
         objectName: "tabLabel"
         x: 22
         y: 0
@@ -62,11 +62,9 @@ Rectangle {
         font.pointSize: 11.5 * 0.75  // 11.5 px
         color: root.isSelected ? "#f0d9d4" : "#c2c7c7"
         verticalAlignment: Text.AlignVCenter
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
     }
 
-    Text {
+    TextLabel {
         objectName: "tabCount"
         x: 178
         y: 0
@@ -78,8 +76,6 @@ Rectangle {
         color: root.isSelected ? "#e08a7e" : "#6f7679"
         horizontalAlignment: Text.AlignRight
         verticalAlignment: Text.AlignVCenter
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
     }
 
     MouseArea {

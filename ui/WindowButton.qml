@@ -46,7 +46,7 @@ Rectangle {
         border.color: root.glyphColor
     }
 
-    Text {
+    TextLabel {
         objectName: "closeGlyph"
         visible: root.kind === "close"
         anchors.fill: parent

@@ -79,9 +79,14 @@ public:
         }
     }
 
+    // The input's own set-value action replaces the text and runs its edit
+    // handler, also for the text it holds already; an input without one
+    // only takes the text.
     void setText(QAccessible::Text type, const QString& text) override
     {
-        if (type == QAccessible::Value)
+        if (type != QAccessible::Value)
+            return;
+        if (!QMetaObject::invokeMethod(item(), "inputSetText", Q_ARG(QVariant, QVariant(text))))
             item()->setProperty("text", text);
     }
 

@@ -177,13 +177,12 @@ Window {
     }
 
     // Takes the keyboard whenever no text input holds it: any press outside
-    // the inputs brings the focus back here. It draws nothing; it is stacked
-    // above the dialogs only so that it sees presses on them too, and lets
-    // every press through to what lies beneath.
+    // the focused input brings the focus back here (the focus taker).
+    // It lies above the body and below the dialogs, draws nothing and has no
+    // cursor of its own.
     FocusScope {
         id: focusScope
         objectName: "focusScope"
-        z: 1
         width: 1400
         height: 900
         focus: true
@@ -252,13 +251,9 @@ Window {
 
         Keys.onPressed: (event) => { event.accepted = focusScope.keyPressedHandler(focusScope.keyText(event)) }
 
-        MouseArea {
+        FocusTaker {
             objectName: "focusTaker"
-            anchors.fill: parent
-            onPressed: (mouse) => {
-                focusScope.forceActiveFocus()
-                mouse.accepted = false
-            }
+            scope: focusScope
         }
     }
 
