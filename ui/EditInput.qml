@@ -3,7 +3,7 @@ import QtQuick
 // A single-line text input of the window. `edited` reports every change of
 // its text that counts as an edit: typing, pasting, a value set through the
 // accessibility interface. `show` changes the text without counting it as
-// one. The I-beam cursor and the focus on click are the input's own.
+// one. It shows the I-beam cursor and takes the focus on click.
 TextInput {
     id: root
 
@@ -17,6 +17,10 @@ TextInput {
     Accessible.role: Accessible.EditableText
     Accessible.editable: true
     Accessible.readOnly: false
+
+    HoverHandler {
+        cursorShape: Qt.IBeamCursor
+    }
 
     onTextChanged: {
         if (!showing)

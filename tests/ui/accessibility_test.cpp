@@ -14,6 +14,7 @@
 #include "window_host.h"
 
 #include <QAccessible>
+#include <QHash>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -206,16 +207,74 @@ private Q_SLOTS:
         }
     }
 
-    void textsReportWhatTheyShow()
+    // Every text element the window shows, with no dialog and with each
+    // dialog open, is reached by walking the tree from the window and
+    // reports exactly its text.
+    void everyVisibleTextIsReachedWithItsText_data()
     {
-        QAccessibleInterface* root = windowInterface();
-        QVERIFY(root != nullptr);
-        for (const char* text : {"浏览", "BROWSE", "分类", "地方", "+ 添加直链电台", "FM 87.5–108 MHz", "中国电台", "MEMORY",
-                                 "PLL · 100 CH", "电台库"})
-            QVERIFY2(has_static_text(root, QString::fromUtf8(text)), text);
+        QTest::addColumn<bool>("linkDialog");
+        QTest::addColumn<bool>("settingsDialog");
+        QTest::newRow("window") << false << false;
+        QTest::newRow("direct-link dialog") << true << false;
+        QTest::newRow("settings dialog") << false << true;
+    }
+
+    void everyVisibleTextIsReachedWithItsText()
+    {
+        QFETCH(bool, linkDialog);
+        QFETCH(bool, settingsDialog);
+        receiver_->setLinkDialogOpen(linkDialog);
+        receiver_->setSettingsOpen(settingsDialog);
+        receiver_->setSearchText(QStringLiteral("x"));  // the clear button's "×" shows too
+        QTRY_VERIFY(item(QStringLiteral("searchClear"))->isVisible());
+        QHash<QObject*, QAccessibleInterface*> reached;
+        walk(windowInterface(), [&](QAccessibleInterface* iface) {
+            if (iface->object() != nullptr)
+                reached.insert(iface->object(), iface);
+        });
+        QList<QQuickItem*> texts;
+        const std::function<void(QQuickItem*)> collect = [&](QQuickItem* at) {
+            if (!at->isVisible() || qFuzzyIsNull(at->opacity()))
+                return;
+            if (at->inherits("QQuickText"))
+                texts.append(at);
+            for (QQuickItem* child : at->childItems())
+                collect(child);
+        };
+        collect(host_->quickWindow()->contentItem());
+        QVERIFY(texts.size() > 60);
+        QStringList missing;
+        for (QQuickItem* text : texts) {
+            const QString shown = text->property("text").toString();
+            QAccessibleInterface* iface = reached.value(text);
+            if (iface == nullptr || iface->role() != QAccessible::StaticText ||
+                iface->text(QAccessible::Name) != shown)
+                missing.append(text->objectName() + QLatin1Char('"') + shown + QLatin1Char('"'));
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
         // A bound text follows its property.
         receiver_->setListTitle(QStringLiteral("我的收藏"));
-        QVERIFY(has_static_text(root, QStringLiteral("我的收藏")));
+        QVERIFY(has_static_text(windowInterface(), QStringLiteral("我的收藏")));
+    }
+
+    // The set-value action runs the edit handler also when the text is the
+    // one the input holds already.
+    void settingTheSameValueStillRunsTheEditHandler()
+    {
+        QAccessibleInterface* search = by_object_name(windowInterface(), QStringLiteral("searchInput"));
+        QVERIFY(search != nullptr);
+        search->setText(QAccessible::Value, QStringLiteral("北京"));
+        QSignalSpy edits(receiver_.get(), &ReceiverWindow::searchChanged);
+        search->setText(QAccessible::Value, QStringLiteral("北京"));
+        QCOMPARE(edits.count(), 1);
+        QCOMPARE(edits.at(0).at(0).toString(), QStringLiteral("北京"));
+        receiver_->setLinkDialogOpen(true);
+        QAccessibleInterface* name = by_object_name(windowInterface(), QStringLiteral("nameInput"));
+        QVERIFY(name != nullptr);
+        name->setText(QAccessible::Value, QString());
+        receiver_->setLinkName(QStringLiteral("旧"));
+        name->setText(QAccessible::Value, QString());
+        QCOMPARE(receiver_->linkName(), QString());
     }
 
     void stationListIsAListOfTheVisibleRows()
