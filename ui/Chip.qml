@@ -18,18 +18,18 @@ Rectangle {
     implicitHeight: height
     radius: 3
     border.width: 1
-    border.color: selected ? "#7a3a32" : "#0a0c0d"
+    border.color: selected ? "#7a3a32" : Theme.lcdFrame
     gradient: selected ? selectedFace : plainFace
 
     Gradient {
         id: selectedFace
-        GradientStop { position: 0.0; color: "#4a2622" }
+        GradientStop { position: 0.0; color: Theme.warmBorder }
         GradientStop { position: 1.0; color: "#2a1817" }
     }
     Gradient {
         id: plainFace
-        GradientStop { position: 0.0; color: "#23272a" }
-        GradientStop { position: 1.0; color: "#1a1d20" }
+        GradientStop { position: 0.0; color: Theme.faceLight }
+        GradientStop { position: 1.0; color: Theme.faceDark }
     }
 
     TextLabel {

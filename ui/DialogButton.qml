@@ -5,8 +5,8 @@ Rectangle {
     id: root
 
     property string label
-    property color topColor: "#23272a"
-    property color bottomColor: "#1a1d20"
+    property color topColor: Theme.faceLight
+    property color bottomColor: Theme.faceDark
     property color labelColor: Theme.secondaryText
 
     signal clicked()

@@ -21,7 +21,7 @@ Rectangle {
     property int clockDigit4: 0
     property bool playing: false
 
-    readonly property color ink: "#2b362e"
+    readonly property color ink: Theme.lcdInk
     // The clock's ink is the full ink at alpha 0x75.
     readonly property color clockInk: "#752b362e"
 

@@ -23,7 +23,7 @@ Rectangle {
     gradient: Gradient {
         GradientStop { position: 0.0; color: "#1b1e21" }
         GradientStop { position: 0.6; color: "#16191b" }
-        GradientStop { position: 1.0; color: "#14171a" }
+        GradientStop { position: 1.0; color: Theme.bodyBottom }
     }
 
     // The sections, top to bottom: head, 7 px gap, rows, 16 px gap. Each
@@ -143,8 +143,8 @@ Rectangle {
             }
             Gradient {
                 id: plainFace
-                GradientStop { position: 0.0; color: "#23272a" }
-                GradientStop { position: 1.0; color: "#1a1d20" }
+                GradientStop { position: 0.0; color: Theme.faceLight }
+                GradientStop { position: 1.0; color: Theme.faceDark }
             }
 
             TextLabel {
@@ -172,7 +172,7 @@ Rectangle {
             y: 43
             width: parent.width
             height: 1
-            color: "#0bffffff"  // white at alpha 0x0b (QML writes alpha first)
+            color: Theme.divider
         }
 
         TextLabel {

@@ -63,8 +63,8 @@ Item {
         border.width: 1
         border.color: Theme.lcdFrame
         gradient: Gradient {
-            GradientStop { position: 0.0; color: "#1f2327" }
-            GradientStop { position: 1.0; color: "#15181b" }
+            GradientStop { position: 0.0; color: Theme.dialogTop }
+            GradientStop { position: 1.0; color: Theme.panelBottom }
         }
 
         // Clicks on the panel's own background stay in the panel.
@@ -123,7 +123,7 @@ Item {
                 height: implicitHeight + content.spare
                 text: "支持 http/https 的 mp3 / aac / m3u8 直播地址"
                 font.pointSize: 9.5 * 0.75  // 9.5 px
-                color: "#6b7275"
+                color: Theme.hintText
             }
 
             Rectangle {
@@ -134,9 +134,9 @@ Item {
                 width: content.width
                 height: 28
                 radius: 3
-                color: "#0d0f11"
+                color: Theme.fieldFill
                 border.width: 1
-                border.color: nameInput.activeFocus ? "#414a43" : "#0b0d0e"
+                border.color: nameInput.activeFocus ? Theme.fieldFocusBorder : "#0b0d0e"
 
                 TextLabel {
                     objectName: "namePlaceholder"
@@ -172,9 +172,9 @@ Item {
                 width: content.width
                 height: 28
                 radius: 3
-                color: "#0d0f11"
+                color: Theme.fieldFill
                 border.width: 1
-                border.color: urlInput.activeFocus ? "#414a43" : "#0b0d0e"
+                border.color: urlInput.activeFocus ? Theme.fieldFocusBorder : "#0b0d0e"
 
                 TextLabel {
                     objectName: "urlPlaceholder"

@@ -25,8 +25,8 @@ Rectangle {
     border.width: 1
     border.color: Theme.panelBorder
     gradient: Gradient {
-        GradientStop { position: 0.0; color: "#1a1d20" }
-        GradientStop { position: 1.0; color: "#15181b" }
+        GradientStop { position: 0.0; color: Theme.faceDark }
+        GradientStop { position: 1.0; color: Theme.panelBottom }
     }
 
     Item {

@@ -60,8 +60,8 @@ Item {
         border.width: 1
         border.color: Theme.lcdFrame
         gradient: Gradient {
-            GradientStop { position: 0.0; color: "#1f2327" }
-            GradientStop { position: 1.0; color: "#15181b" }
+            GradientStop { position: 0.0; color: Theme.dialogTop }
+            GradientStop { position: 1.0; color: Theme.panelBottom }
         }
 
         // Clicks on the panel's own background stay in the panel.

@@ -32,7 +32,7 @@ Item {
         gradient: Gradient {
             orientation: Gradient.Horizontal
             GradientStop { position: 0.0; color: "#33201e" }
-            GradientStop { position: 0.55; color: "#1a1d20" }
+            GradientStop { position: 0.55; color: Theme.faceDark }
         }
     }
 
@@ -138,7 +138,7 @@ Item {
         radius: 2
         color: "#121416"
         border.width: 1
-        border.color: root.hls ? "#4a2622" : "#23282a"
+        border.color: root.hls ? Theme.warmBorder : "#23282a"
 
         TextLabel {
             id: badgeText
@@ -167,7 +167,7 @@ Item {
             anchors.fill: parent
             text: root.favourite ? "★" : "☆"
             font.pixelSize: 12
-            color: root.favourite ? Theme.captionRed : "#6f7679"
+            color: root.favourite ? Theme.captionRed : Theme.mutedText
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }

@@ -11,7 +11,7 @@ Rectangle {
 
     implicitWidth: 1380
     implicitHeight: 28
-    color: "#101214"
+    color: Theme.darkFill
 
     // One row with padding 16 and spacing 9: the six left cells keep their
     // natural widths from x 16, a spacer takes the rest, and the hint ends
@@ -37,7 +37,7 @@ Rectangle {
             text: "·"
             font.family: Theme.mono
             font.pointSize: 7.4 * 0.75  // 7.4 px
-            color: "#6f7679"
+            color: Theme.mutedText
         }
         Rectangle {
             objectName: "statusLamp"
@@ -45,7 +45,7 @@ Rectangle {
             width: 4
             height: 4
             radius: 2
-            color: root.online ? "#9dc59a" : Theme.accent
+            color: root.online ? Theme.onlineLamp : Theme.accent
         }
         TextLabel {
             objectName: "directoryCredit"
@@ -53,14 +53,14 @@ Rectangle {
             text: "radio-browser.info"
             font.family: Theme.mono
             font.pointSize: 7.4 * 0.75  // 7.4 px
-            color: "#6f7679"
+            color: Theme.mutedText
         }
         TextLabel {
             y: (root.height - height) / 2
             text: "·"
             font.family: Theme.mono
             font.pointSize: 7.4 * 0.75  // 7.4 px
-            color: "#6f7679"
+            color: Theme.mutedText
         }
         TextLabel {
             objectName: "stationCount"
@@ -68,7 +68,7 @@ Rectangle {
             text: root.stationCountText
             font.family: Theme.mono
             font.pointSize: 7.4 * 0.75  // 7.4 px
-            color: "#6f7679"
+            color: Theme.mutedText
         }
     }
 

@@ -18,9 +18,9 @@ Item {
     Rectangle {
         anchors.fill: parent
         gradient: Gradient {
-            GradientStop { position: 0.0; color: "#101315" }
+            GradientStop { position: 0.0; color: Theme.focusFill }
             GradientStop { position: 0.6; color: "#0c0f10" }
-            GradientStop { position: 1.0; color: "#0a0c0d" }
+            GradientStop { position: 1.0; color: Theme.lcdFrame }
         }
     }
 
@@ -111,7 +111,7 @@ Item {
                     font.family: "JetBrains Mono"
                     font.pixelSize: 6
                     font.letterSpacing: 0.8
-                    color: "#cf5a4e"
+                    color: Theme.badgeRed
                 }
             }
         }
@@ -129,7 +129,7 @@ Item {
                 font.family: "JetBrains Mono"
                 font.pointSize: 6.8 * 0.75  // 6.8 px
                 font.letterSpacing: 2
-                color: "#565d60"
+                color: Theme.subtitleGrey
                 horizontalAlignment: Text.AlignHCenter
             }
         }

@@ -40,7 +40,7 @@ Rectangle {
             width: parent.width
             text: root.title
             font.pixelSize: 11
-            color: root.on ? "#e8ebe7" : "#c2c7c7"
+            color: root.on ? "#e8ebe7" : Theme.plainLabel
         }
         TextLabel {
             objectName: "toggleCaption"
@@ -69,8 +69,8 @@ Rectangle {
         }
         Gradient {
             id: offTrack
-            GradientStop { position: 0.0; color: "#23272a" }
-            GradientStop { position: 1.0; color: "#191c1f" }
+            GradientStop { position: 0.0; color: Theme.faceLight }
+            GradientStop { position: 1.0; color: Theme.faceDarker }
         }
 
         Rectangle {
@@ -94,7 +94,7 @@ Rectangle {
         y: 43
         width: root.width
         height: 1
-        color: "#0bffffff"  // white at alpha 0x0b (QML writes alpha first)
+        color: Theme.divider
     }
 
     MouseArea {

@@ -22,8 +22,8 @@ Item {
         border.width: 1
         border.color: "#050606"
         gradient: Gradient {
-            GradientStop { position: 0.0; color: "#15181a" }
-            GradientStop { position: 1.0; color: "#101214" }
+            GradientStop { position: 0.0; color: Theme.darkEdge }
+            GradientStop { position: 1.0; color: Theme.darkFill }
         }
 
         // Covers the whole frame, cropped rather than letterboxed; nothing

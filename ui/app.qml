@@ -18,7 +18,7 @@ Window {
     minimumHeight: 900
     maximumHeight: 900
     flags: Qt.Window | Qt.FramelessWindowHint
-    color: "#0a0b0c"
+    color: Theme.windowBackground
     title: "KORVANE ZR-517"
     visible: false
 
@@ -31,9 +31,9 @@ Window {
         height: 880
         radius: root.receiver.maximized ? 0 : 10
         border.width: 1
-        border.color: "#070809"
+        border.color: Theme.frameBorder
         gradient: Gradient {
-            GradientStop { position: 0.0; color: "#1c1f22" }
+            GradientStop { position: 0.0; color: Theme.bodyTop }
             GradientStop { position: 0.46; color: "#171a1d" }
             GradientStop { position: 1.0; color: "#131619" }
         }
