@@ -5,7 +5,7 @@
 #include "core/data/builtin_catalog.h"
 #include "core/receiver_window.h"
 #include "core/station_list.h"
-#include "window_host.h"
+#include "window_under_test.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -15,27 +15,11 @@
 
 #include <memory>
 
-using korvane::ReceiverWindow;
-using korvane::WindowHost;
-
 Q_DECLARE_METATYPE(Qt::CursorShape)
 
 namespace {
 
 enum class Dialog { None, Link, Settings };
-
-// The first element called `name` below `root`, in the visual tree: rows
-// made by repeaters and views are found too.
-QQuickItem* find_item(QQuickItem* root, const QString& name)
-{
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = find_item(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 }  // namespace
 
@@ -45,39 +29,27 @@ class PointerTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ReceiverWindow> receiver_;
-    std::unique_ptr<WindowHost> host_;
+    std::unique_ptr<WindowUnderTest> shown_;
 
-    QQuickWindow* window() const { return host_->quickWindow(); }
-
-    QQuickItem* item(const QString& name) const
-    {
-        QQuickItem* found = find_item(window()->contentItem(), name);
-        if (found == nullptr)
-            qFatal("no element %s", qPrintable(name));
-        return found;
-    }
+    QQuickWindow* window() const { return shown_->window(); }
+    QQuickItem* item(const QString& name) const { return shown_->item(name); }
 
 private Q_SLOTS:
     // One window for every case: a case changes only the dialog flags and
     // where the pointer is.
     void initTestCase()
     {
-        receiver_ = std::make_unique<ReceiverWindow>();
-        host_ = std::make_unique<WindowHost>();
-        QVERIFY(!host_->create(*receiver_).has_value());
+        shown_ = std::make_unique<WindowUnderTest>();
+        QVERIFY(shown_->show());
         korvane::AppState state = korvane::build_app_state(korvane::load_builtin_catalog(), korvane::Saved{}, 70,
                                                            korvane::Settings{});
-        korvane::rebuild_station_list(*receiver_, state);
-        QVERIFY(!receiver_->show().has_value());
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        korvane::rebuild_station_list(shown_->receiver, state);
         QTRY_VERIFY(item(QStringLiteral("stationList"))->property("count").toInt() > 10);
     }
 
     void cleanupTestCase()
     {
-        host_.reset();
-        receiver_.reset();
+        shown_.reset();
     }
 
     // One element of each kind; `at` is the point inside it, as fractions of
@@ -122,10 +94,10 @@ private Q_SLOTS:
         QFETCH(QString, element);
         QFETCH(QPointF, at);
         QFETCH(Qt::CursorShape, cursor);
-        receiver_->setLinkDialogOpen(dialog == Dialog::Link);
-        receiver_->setSettingsOpen(dialog == Dialog::Settings);
+        shown_->receiver.setLinkDialogOpen(dialog == Dialog::Link);
+        shown_->receiver.setSettingsOpen(dialog == Dialog::Settings);
         // The clear button shows only with a search text.
-        receiver_->setSearchText(element == QStringLiteral("searchClear") ? QStringLiteral("北京") : QString());
+        shown_->receiver.setSearchText(element == QStringLiteral("searchClear") ? QStringLiteral("北京") : QString());
         QQuickItem* target = item(element);
         QVERIFY(target->isVisible());
         const QPoint point =
@@ -139,12 +111,7 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QGuiApplication app(argc, argv);
-    PointerTest test;
-    return QTest::qExec(&test, argc, argv);
+    return run_window_test<PointerTest>(argc, argv);
 }
 
 #include "pointer_test.moc"
