@@ -68,7 +68,7 @@ int main(int argc, char** argv)
         {"favourites, no query", 1, "", "", ""},
     };
     for (const Case& c : cases) {
-        state.tab = c.tab;
+        state.tab = static_cast<korvane::ViewTab>(c.tab);
         state.query = c.query;
         state.genre = c.genre;
         state.region = c.region;

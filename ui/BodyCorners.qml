@@ -8,8 +8,8 @@ Item {
     id: root
 
     property real radius: 10
-    property color outside: "#0a0b0c"
-    property color borderColor: "#070809"
+    property color outside: Theme.windowBackground
+    property color borderColor: Theme.frameBorder
 
     Shape {
         anchors.fill: parent

@@ -18,21 +18,21 @@ Rectangle {
     implicitHeight: height
     radius: 3
     border.width: 1
-    border.color: selected ? "#7a3a32" : "#0a0c0d"
+    border.color: selected ? "#7a3a32" : Theme.lcdFrame
     gradient: selected ? selectedFace : plainFace
 
     Gradient {
         id: selectedFace
-        GradientStop { position: 0.0; color: "#4a2622" }
+        GradientStop { position: 0.0; color: Theme.warmBorder }
         GradientStop { position: 1.0; color: "#2a1817" }
     }
     Gradient {
         id: plainFace
-        GradientStop { position: 0.0; color: "#23272a" }
-        GradientStop { position: 1.0; color: "#1a1d20" }
+        GradientStop { position: 0.0; color: Theme.faceLight }
+        GradientStop { position: 1.0; color: Theme.faceDark }
     }
 
-    Text {
+    TextLabel {
         id: label
         objectName: "chipLabel"
         x: 8
@@ -43,8 +43,6 @@ Rectangle {
         font.pointSize: 10.5 * 0.75  // 10.5 px
         color: root.selected ? "#ffb0a7" : "#a9afb0"
         verticalAlignment: Text.AlignVCenter
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
     }
 
     MouseArea {

@@ -5,8 +5,8 @@ Rectangle {
     id: root
 
     property string label
-    property color topColor: "#23272a"
-    property color bottomColor: "#1a1d20"
+    property color topColor: Theme.faceLight
+    property color bottomColor: Theme.faceDark
     property color labelColor: Theme.secondaryText
 
     signal clicked()
@@ -19,7 +19,7 @@ Rectangle {
         GradientStop { position: 1.0; color: root.bottomColor }
     }
 
-    Text {
+    TextLabel {
         objectName: "buttonLabel"
         anchors.fill: parent
         text: root.label
@@ -27,8 +27,6 @@ Rectangle {
         color: root.labelColor
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
     }
 
     MouseArea {

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 
 // The band under the title bar: the power button, the "SCAN" search box and,
 // on the right, the online lamp beside the brand lettering. The box's input
@@ -18,25 +19,25 @@ Rectangle {
     implicitHeight: 52
     gradient: Gradient {
         GradientStop { position: 0.0; color: "#23272b" }
-        GradientStop { position: 0.55; color: "#1a1d20" }
+        GradientStop { position: 0.55; color: Theme.faceDark }
         GradientStop { position: 1.0; color: "#17191c" }
     }
 
     // One row with padding 18 and spacing 20: the three fixed groups, and
-    // two spacers that share what they leave (234 each at 1380). Every
-    // group is centred vertically.
-    readonly property real spacer: Math.max(0, (width - 2 * 18 - 4 * 20 - 120 - 440 - 236) / 2)
-
-    Item {
+    // two spacers that share what they leave (234 each at 1380). The two
+    // groups take the header's full height and centre their contents in it,
+    // which puts every element where centring the group would.
+    RowLayout {
         anchors.fill: parent
+        anchors.leftMargin: 18
+        anchors.rightMargin: 18
+        spacing: 20
 
         Item {
             id: powerGroup
             objectName: "powerGroup"
-            x: 18
-            y: (root.height - height) / 2
-            width: 120
-            height: Math.max(19, powerLabel.implicitHeight)
+            Layout.preferredWidth: 120
+            Layout.fillHeight: true
 
             Rectangle {
                 id: powerButton
@@ -64,7 +65,7 @@ Rectangle {
                     gradient: Gradient {
                         orientation: Gradient.Horizontal
                         GradientStop { position: 0.0; color: "#d13a2e" }
-                        GradientStop { position: 0.5; color: "#ffffff" }
+                        GradientStop { position: 0.5; color: Theme.white }
                         GradientStop { position: 1.0; color: "#d13a2e" }
                     }
                 }
@@ -86,7 +87,7 @@ Rectangle {
                 width: 26
                 spacing: 1
 
-                Text {
+                TextLabel {
                     width: 26
                     text: "电源"
                     font.family: Theme.mono
@@ -94,7 +95,7 @@ Rectangle {
                     font.letterSpacing: 1
                     color: Theme.dimGlyph
                 }
-                Text {
+                TextLabel {
                     width: 26
                     text: "POWER"
                     font.family: Theme.mono
@@ -105,17 +106,21 @@ Rectangle {
             }
         }
 
+        Item {
+            objectName: "headerSpacer1"
+            Layout.fillWidth: true
+        }
+
         Rectangle {
             id: scanBox
             objectName: "scanBox"
-            x: powerGroup.x + powerGroup.width + 20 + root.spacer + 20
-            y: (root.height - height) / 2
-            width: 440
-            height: 30
+            Layout.preferredWidth: 440
+            Layout.preferredHeight: 30
+            Layout.alignment: Qt.AlignVCenter
             radius: 3
-            color: searchInput.activeFocus ? "#101315" : "#0d0f11"
+            color: searchInput.activeFocus ? Theme.focusFill : Theme.fieldFill
             border.width: 1
-            border.color: searchInput.activeFocus ? "#414a43" : "#050607"
+            border.color: searchInput.activeFocus ? Theme.fieldFocusBorder : "#050607"
 
             Rectangle {
                 objectName: "scanBadge"
@@ -128,7 +133,7 @@ Rectangle {
                 border.width: 1
                 border.color: "#4a221d"
 
-                Text {
+                TextLabel {
                     anchors.fill: parent
                     text: "SCAN"
                     font.family: Theme.mono
@@ -150,7 +155,7 @@ Rectangle {
                 height: 30
                 clip: true
 
-                Text {
+                TextLabel {
                     objectName: "searchPlaceholder"
                     anchors.fill: parent
                     visible: root.searchText === ""
@@ -160,7 +165,9 @@ Rectangle {
                     verticalAlignment: Text.AlignVCenter
                 }
 
-                TextInput {
+                // Bringing the text in line with searchText and emptying it
+                // by the clear button are not edits.
+                EditInput {
                     id: searchInput
                     objectName: "searchInput"
                     anchors.fill: parent
@@ -168,34 +175,9 @@ Rectangle {
                     font.pixelSize: 11
                     color: Theme.inputText
                     verticalAlignment: TextInput.AlignVCenter
-                    readOnly: false
-                    selectByMouse: true
-
-                    // Set while the text is brought in line with searchText
-                    // or emptied by the clear button: those are not edits.
-                    property bool syncing: false
-
-                    Accessible.role: Accessible.EditableText
-                    Accessible.editable: true
-                    Accessible.readOnly: false
                     Accessible.searchEdit: true
-
-                    // Typing, pasting and a value set through the
-                    // accessibility interface all arrive here.
-                    onTextChanged: {
-                        if (!syncing)
-                            root.searchEdited(text)
-                    }
+                    onEdited: (text) => root.searchEdited(text)
                     onAccepted: root.stationSelected(0)
-
-                    function show(value) {
-                        if (text === value)
-                            return
-                        syncing = true
-                        text = value
-                        syncing = false
-                    }
-
                     Component.onCompleted: show(root.searchText)
                 }
 
@@ -217,7 +199,7 @@ Rectangle {
                 color: "#23282b"
                 visible: root.searchText !== ""
 
-                Text {
+                TextLabel {
                     anchors.fill: parent
                     text: "×"
                     font.pixelSize: 10
@@ -229,6 +211,7 @@ Rectangle {
                 MouseArea {
                     objectName: "searchClearArea"
                     anchors.fill: parent
+                    cursorShape: Qt.ArrowCursor
                     onClicked: {
                         root.searchEdited("")
                         searchInput.show("")
@@ -247,12 +230,12 @@ Rectangle {
                 border.width: 1
                 border.color: "#2a2f31"
 
-                Text {
+                TextLabel {
                     anchors.fill: parent
                     text: "/"
                     font.family: Theme.mono
                     font.pixelSize: 8
-                    color: "#6b7275"
+                    color: Theme.hintText
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
@@ -260,12 +243,15 @@ Rectangle {
         }
 
         Item {
+            objectName: "headerSpacer2"
+            Layout.fillWidth: true
+        }
+
+        Item {
             id: rightGroup
             objectName: "rightGroup"
-            x: scanBox.x + scanBox.width + 20 + root.spacer + 20
-            y: (root.height - height) / 2
-            width: 236
-            height: Math.max(10, brandColumn.implicitHeight)
+            Layout.preferredWidth: 236
+            Layout.fillHeight: true
 
             Item {
                 objectName: "onlineIndicator"
@@ -281,13 +267,11 @@ Rectangle {
                     width: 4
                     height: 4
                     radius: 2
-                    color: root.online ? "#9dc59a" : Theme.accent
+                    color: root.online ? Theme.onlineLamp : Theme.accent
                 }
 
-                Text {
+                TextLabel {
                     objectName: "onlineText"
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
                     x: 8
                     y: -2
                     text: root.online ? "在线" : "离线"
@@ -305,7 +289,7 @@ Rectangle {
                 width: 156
                 spacing: 2
 
-                Text {
+                TextLabel {
                     objectName: "brandTitle"
                     width: 156
                     text: "KORVANE"
@@ -316,7 +300,7 @@ Rectangle {
                     color: Theme.brandText
                     horizontalAlignment: Text.AlignRight
                 }
-                Text {
+                TextLabel {
                     objectName: "brandSubtitle"
                     width: 156
                     text: "ZR-517 · PLL SYNTHESIZED RECEIVER"

@@ -23,18 +23,16 @@ Rectangle {
     property Gradient restFace: Gradient {
         GradientStop { position: 0.0; color: "#2b3034" }
         GradientStop { position: 0.54; color: "#202428" }
-        GradientStop { position: 1.0; color: "#191c1f" }
+        GradientStop { position: 1.0; color: Theme.faceDarker }
     }
     property Gradient litFace: Gradient {
         GradientStop { position: 0.0; color: "#3a2220" }
         GradientStop { position: 1.0; color: "#2a1a19" }
     }
 
-    Text {
+    TextLabel {
         id: label
         objectName: "capLabel"
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
         x: 0
         y: 0
         width: root.width

@@ -147,10 +147,8 @@ Item {
             lit: root.settingsOpen
             onClicked: root.settingsRequested()
         }
-        Text {
+        TextLabel {
             objectName: "onAirText"
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
             x: 0
             y: parent.height - implicitHeight
             width: 62

@@ -21,7 +21,7 @@ Rectangle {
     property int clockDigit4: 0
     property bool playing: false
 
-    readonly property color ink: "#2b362e"
+    readonly property color ink: Theme.lcdInk
     // The clock's ink is the full ink at alpha 0x75.
     readonly property color clockInk: "#752b362e"
 
@@ -95,7 +95,7 @@ Rectangle {
                 border.width: 1
                 border.color: "#592b362e"
 
-                Text {
+                TextLabel {
                     anchors.fill: parent
                     text: "STEREO"
                     font.family: Theme.mono
@@ -107,10 +107,8 @@ Rectangle {
                 }
             }
 
-            Text {
+            TextLabel {
                 objectName: "statusLine"
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
                 x: stereoBox.x + stereoBox.width + 9
                 y: (topRow.height - height) / 2
                 text: root.statusText
@@ -236,10 +234,8 @@ Rectangle {
                 width: 250
                 spacing: 3
 
-                Text {
+                TextLabel {
                     objectName: "stationNameLine"
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
                     width: 250
                     text: root.stationName
                     font.pointSize: 12.5 * 0.75  // 12.5 px
@@ -248,10 +244,8 @@ Rectangle {
                     horizontalAlignment: Text.AlignRight
                     elide: Text.ElideRight
                 }
-                Text {
+                TextLabel {
                     objectName: "stationDetailLine"
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
                     width: 250
                     text: root.stationDetail
                     font.family: Theme.mono
@@ -282,10 +276,8 @@ Rectangle {
                 border.width: 1
                 border.color: "#7d887a"
 
-                Text {
+                TextLabel {
                     objectName: "bandText"
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
                     anchors.fill: parent
                     text: root.bandLabel
                     font.family: Theme.mono
@@ -297,7 +289,7 @@ Rectangle {
                 }
             }
 
-            Text {
+            TextLabel {
                 objectName: "rangeLegend"
                 x: bottomRow.width - width
                 y: (bottomRow.height - height) / 2

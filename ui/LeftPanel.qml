@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Korvane
 
 // The left panel: the view tabs, the wrapping genre and area chips under
 // their section heads, and at the bottom the add-link button with the band
@@ -8,9 +9,9 @@ import QtQuick
 Rectangle {
     id: root
 
-    property var viewTabs: null
-    property var genreChips: null
-    property var areaChips: null
+    property SidebarModel viewTabs: null
+    property SidebarModel genreChips: null
+    property SidebarModel areaChips: null
 
     signal selectView(int index)
     signal selectGenre(int index)
@@ -22,7 +23,7 @@ Rectangle {
     gradient: Gradient {
         GradientStop { position: 0.0; color: "#1b1e21" }
         GradientStop { position: 0.6; color: "#16191b" }
-        GradientStop { position: 1.0; color: "#14171a" }
+        GradientStop { position: 1.0; color: Theme.bodyBottom }
     }
 
     // The sections, top to bottom: head, 7 px gap, rows, 16 px gap. Each
@@ -142,25 +143,24 @@ Rectangle {
             }
             Gradient {
                 id: plainFace
-                GradientStop { position: 0.0; color: "#23272a" }
-                GradientStop { position: 1.0; color: "#1a1d20" }
+                GradientStop { position: 0.0; color: Theme.faceLight }
+                GradientStop { position: 1.0; color: Theme.faceDark }
             }
 
-            Text {
+            TextLabel {
                 anchors.fill: parent
                 text: "+ 添加直链电台"
                 font.pointSize: 10.5 * 0.75  // 10.5 px
                 color: Theme.secondaryText
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
             }
 
             MouseArea {
                 id: addLinkArea
                 objectName: "addLinkArea"
                 anchors.fill: parent
+                cursorShape: Qt.ArrowCursor
                 hoverEnabled: true
                 onClicked: root.addLinkClicked()
             }
@@ -172,10 +172,10 @@ Rectangle {
             y: 43
             width: parent.width
             height: 1
-            color: "#0bffffff"  // white at alpha 0x0b (QML writes alpha first)
+            color: Theme.divider
         }
 
-        Text {
+        TextLabel {
             objectName: "bandLine1"
             x: 0
             y: 52
@@ -187,11 +187,9 @@ Rectangle {
             font.letterSpacing: 0.8
             color: Theme.placeholderGrey
             verticalAlignment: Text.AlignVCenter
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
 
-        Text {
+        TextLabel {
             objectName: "bandLine2"
             x: 0
             y: 62
@@ -203,11 +201,9 @@ Rectangle {
             font.letterSpacing: 0.8
             color: Theme.placeholderGrey
             verticalAlignment: Text.AlignVCenter
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
 
-        Text {
+        TextLabel {
             objectName: "bandLine3"
             x: 0
             y: 72
@@ -219,8 +215,6 @@ Rectangle {
             font.letterSpacing: 0.8
             color: Theme.placeholderGrey
             verticalAlignment: Text.AlignVCenter
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
     }
 }

@@ -18,12 +18,8 @@ Item {
 
     // Empties both inputs without counting it as an edit.
     function clearInputs() {
-        nameInput.clearing = true
-        nameInput.text = ""
-        nameInput.clearing = false
-        urlInput.clearing = true
-        urlInput.text = ""
-        urlInput.clearing = false
+        nameInput.show("")
+        urlInput.show("")
     }
 
     Rectangle {
@@ -31,10 +27,19 @@ Item {
         anchors.fill: parent
         color: Theme.scrim
 
+        // Holds everything behind the dialog still: it takes every press,
+        // drag and wheel turn that the panel does not.
         MouseArea {
             objectName: "linkScrimArea"
             anchors.fill: parent
-            onClicked: root.closeRequested()
+            cursorShape: Qt.ArrowCursor
+            acceptedButtons: Qt.AllButtons
+            preventStealing: true
+            onClicked: (mouse) => {
+                if (mouse.button === Qt.LeftButton)
+                    root.closeRequested()
+            }
+            onWheel: (wheel) => { wheel.accepted = true }
         }
     }
 
@@ -58,13 +63,15 @@ Item {
         border.width: 1
         border.color: Theme.lcdFrame
         gradient: Gradient {
-            GradientStop { position: 0.0; color: "#1f2327" }
-            GradientStop { position: 1.0; color: "#15181b" }
+            GradientStop { position: 0.0; color: Theme.dialogTop }
+            GradientStop { position: 1.0; color: Theme.panelBottom }
         }
 
         // Clicks on the panel's own background stay in the panel.
         MouseArea {
             anchors.fill: parent
+            cursorShape: Qt.ArrowCursor
+            acceptedButtons: Qt.AllButtons
         }
 
         Item {
@@ -86,7 +93,7 @@ Item {
                 width: content.width
                 height: titleText.implicitHeight + content.spare
 
-                Text {
+                TextLabel {
                     id: titleText
                     objectName: "linkTitle"
                     anchors.verticalCenter: parent.verticalCenter
@@ -94,10 +101,8 @@ Item {
                     font.pixelSize: 12
                     font.weight: Font.DemiBold
                     color: Theme.dialogTitle
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
                 }
-                Text {
+                TextLabel {
                     objectName: "linkCaption"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
@@ -106,12 +111,10 @@ Item {
                     font.pointSize: 6.6 * 0.75  // 6.6 px
                     font.letterSpacing: 1.2
                     color: Theme.dialogCaption
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
                 }
             }
 
-            Text {
+            TextLabel {
                 id: hintText
                 objectName: "linkHint"
                 x: 0
@@ -120,9 +123,7 @@ Item {
                 height: implicitHeight + content.spare
                 text: "支持 http/https 的 mp3 / aac / m3u8 直播地址"
                 font.pointSize: 9.5 * 0.75  // 9.5 px
-                color: "#6b7275"
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
+                color: Theme.hintText
             }
 
             Rectangle {
@@ -133,11 +134,11 @@ Item {
                 width: content.width
                 height: 28
                 radius: 3
-                color: "#0d0f11"
+                color: Theme.fieldFill
                 border.width: 1
-                border.color: nameInput.activeFocus ? "#414a43" : "#0b0d0e"
+                border.color: nameInput.activeFocus ? Theme.fieldFocusBorder : "#0b0d0e"
 
-                Text {
+                TextLabel {
                     objectName: "namePlaceholder"
                     x: 9
                     width: parent.width - 18
@@ -147,29 +148,19 @@ Item {
                     font.pointSize: 10.5 * 0.75  // 10.5 px
                     color: Theme.subtitleGrey
                     verticalAlignment: Text.AlignVCenter
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
                 }
 
-                TextInput {
+                EditInput {
                     id: nameInput
                     objectName: "nameInput"
-                    // Set while the dialog itself empties the input.
-                    property bool clearing: false
                     x: 9
                     width: parent.width - 18
                     height: 28
                     clip: true
-                    selectByMouse: true
                     font.pointSize: 10.5 * 0.75  // 10.5 px
                     color: Theme.inputText
                     verticalAlignment: TextInput.AlignVCenter
-                    onTextChanged: {
-                        if (!clearing)
-                            root.nameEdited(text)
-                    }
-                    Accessible.role: Accessible.EditableText
-                    Accessible.editable: true
+                    onEdited: (text) => root.nameEdited(text)
                 }
             }
 
@@ -181,11 +172,11 @@ Item {
                 width: content.width
                 height: 28
                 radius: 3
-                color: "#0d0f11"
+                color: Theme.fieldFill
                 border.width: 1
-                border.color: urlInput.activeFocus ? "#414a43" : "#0b0d0e"
+                border.color: urlInput.activeFocus ? Theme.fieldFocusBorder : "#0b0d0e"
 
-                Text {
+                TextLabel {
                     objectName: "urlPlaceholder"
                     x: 9
                     width: parent.width - 18
@@ -196,30 +187,20 @@ Item {
                     font.pointSize: 9.5 * 0.75  // 9.5 px
                     color: Theme.subtitleGrey
                     verticalAlignment: Text.AlignVCenter
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
                 }
 
-                TextInput {
+                EditInput {
                     id: urlInput
                     objectName: "urlInput"
-                    // Set while the dialog itself empties the input.
-                    property bool clearing: false
                     x: 9
                     width: parent.width - 18
                     height: 28
                     clip: true
-                    selectByMouse: true
                     font.family: Theme.mono
                     font.pointSize: 9.5 * 0.75  // 9.5 px
                     color: Theme.inputText
                     verticalAlignment: TextInput.AlignVCenter
-                    onTextChanged: {
-                        if (!clearing)
-                            root.urlEdited(text)
-                    }
-                    Accessible.role: Accessible.EditableText
-                    Accessible.editable: true
+                    onEdited: (text) => root.urlEdited(text)
                 }
             }
 

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Korvane
 import QtQuick.Controls.Basic
 
 // The station list panel: a header line (title, caption, summary, band note),
@@ -12,7 +13,7 @@ Rectangle {
     property string title
     property string caption: "MEMORY"
     property string summary
-    property var stations: null
+    property StationModel stations: null
     property int currentIndex: -1
 
     signal selectStation(int index)
@@ -24,8 +25,8 @@ Rectangle {
     border.width: 1
     border.color: Theme.panelBorder
     gradient: Gradient {
-        GradientStop { position: 0.0; color: "#1a1d20" }
-        GradientStop { position: 1.0; color: "#15181b" }
+        GradientStop { position: 0.0; color: Theme.faceDark }
+        GradientStop { position: 1.0; color: Theme.panelBottom }
     }
 
     Item {
@@ -39,7 +40,7 @@ Rectangle {
         readonly property real textHeight: Math.max(titleText.implicitHeight, captionText.implicitHeight,
                                                     summaryText.implicitHeight, bandNote.implicitHeight)
 
-        Text {
+        TextLabel {
             id: titleText
             objectName: "listTitle"
             x: 4
@@ -52,10 +53,8 @@ Rectangle {
             font.letterSpacing: 1.6
             color: "#dde0db"
             verticalAlignment: Text.AlignTop
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
-        Text {
+        TextLabel {
             id: captionText
             objectName: "listCaption"
             x: titleText.x + titleText.width + 10
@@ -68,10 +67,8 @@ Rectangle {
             font.letterSpacing: 1
             color: Theme.captionRed
             verticalAlignment: Text.AlignBottom
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
-        Text {
+        TextLabel {
             id: summaryText
             objectName: "listSummary"
             x: captionText.x + captionText.width + 10
@@ -82,10 +79,8 @@ Rectangle {
             font.pointSize: 9.5 * 0.75  // 9.5 px
             color: "#7b8285"
             verticalAlignment: Text.AlignBottom
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
-        Text {
+        TextLabel {
             id: bandNote
             objectName: "bandNote"
             x: summaryText.x + summaryText.width + 10
@@ -99,8 +94,6 @@ Rectangle {
             color: Theme.captionGrey
             horizontalAlignment: Text.AlignRight
             verticalAlignment: Text.AlignBottom
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
     }
 

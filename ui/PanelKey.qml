@@ -26,10 +26,8 @@ Item {
         height: root.height - 2 - cap.height
         opacity: 0.92
 
-        Text {
+        TextLabel {
             objectName: "legend"
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
             anchors.fill: parent
             text: root.legend
             font.family: Theme.mono

@@ -41,9 +41,9 @@ Rectangle {
     border.width: 1
     border.color: Theme.panelBorder
     gradient: Gradient {
-        GradientStop { position: 0.0; color: "#1c1f22" }
+        GradientStop { position: 0.0; color: Theme.bodyTop }
         GradientStop { position: 0.7; color: "#16191c" }
-        GradientStop { position: 1.0; color: "#14171a" }
+        GradientStop { position: 1.0; color: Theme.bodyBottom }
     }
 
     TopPlate {
@@ -125,7 +125,7 @@ Rectangle {
                 height: 1
                 color: "#0affffff"
             }
-            Text {
+            TextLabel {
                 objectName: "directKeyIn"
                 x: 0
                 y: 7
@@ -137,7 +137,7 @@ Rectangle {
                 color: "#787f82"
                 verticalAlignment: Text.AlignVCenter
             }
-            Text {
+            TextLabel {
                 objectName: "keypadHint"
                 x: captionLine.width - width
                 y: 7

@@ -22,7 +22,7 @@ Item {
         color: Theme.accent
     }
 
-    Text {
+    TextLabel {
         id: titleText
         objectName: "sectionTitle"
         x: 11
@@ -33,11 +33,9 @@ Item {
         font.weight: Font.DemiBold
         font.letterSpacing: 1.2
         color: "#c4c9c9"
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
     }
 
-    Text {
+    TextLabel {
         id: captionText
         objectName: "sectionCaption"
         x: titleText.x + titleText.width + 7
@@ -49,7 +47,5 @@ Item {
         font.letterSpacing: 1
         color: Theme.captionRed
         opacity: 0.9
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
     }
 }

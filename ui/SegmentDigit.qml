@@ -9,7 +9,7 @@ Item {
     id: root
 
     property int value: 0
-    property color litColor: "#2b362e"
+    property color litColor: Theme.lcdInk
     // The unlit ink is a constant: it does not follow litColor.
     readonly property color unlitColor: "#192b362e"
 

@@ -24,10 +24,19 @@ Item {
         anchors.fill: parent
         color: Theme.scrim
 
+        // Holds everything behind the dialog still: it takes every press,
+        // drag and wheel turn that the panel does not.
         MouseArea {
             objectName: "settingsScrimArea"
             anchors.fill: parent
-            onClicked: root.closeRequested()
+            cursorShape: Qt.ArrowCursor
+            acceptedButtons: Qt.AllButtons
+            preventStealing: true
+            onClicked: (mouse) => {
+                if (mouse.button === Qt.LeftButton)
+                    root.closeRequested()
+            }
+            onWheel: (wheel) => { wheel.accepted = true }
         }
     }
 
@@ -51,13 +60,15 @@ Item {
         border.width: 1
         border.color: Theme.lcdFrame
         gradient: Gradient {
-            GradientStop { position: 0.0; color: "#1f2327" }
-            GradientStop { position: 1.0; color: "#15181b" }
+            GradientStop { position: 0.0; color: Theme.dialogTop }
+            GradientStop { position: 1.0; color: Theme.panelBottom }
         }
 
         // Clicks on the panel's own background stay in the panel.
         MouseArea {
             anchors.fill: parent
+            cursorShape: Qt.ArrowCursor
+            acceptedButtons: Qt.AllButtons
         }
 
         Column {
@@ -72,7 +83,7 @@ Item {
                 width: content.width
                 height: titleText.implicitHeight
 
-                Text {
+                TextLabel {
                     id: titleText
                     objectName: "settingsTitle"
                     anchors.verticalCenter: parent.verticalCenter
@@ -80,10 +91,8 @@ Item {
                     font.pixelSize: 12
                     font.weight: Font.DemiBold
                     color: Theme.dialogTitle
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
                 }
-                Text {
+                TextLabel {
                     objectName: "settingsCaption"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
@@ -92,12 +101,10 @@ Item {
                     font.pointSize: 6.6 * 0.75  // 6.6 px
                     font.letterSpacing: 1.2
                     color: Theme.dialogCaption
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
                 }
             }
             Item { width: 1; height: 10 }
-            Text {
+            TextLabel {
                 objectName: "startupCaption"
                 width: content.width
                 text: "启动"
@@ -105,8 +112,6 @@ Item {
                 font.pointSize: 6.4 * 0.75  // 6.4 px
                 font.letterSpacing: 1.2
                 color: Theme.captionRed
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
             }
             Item { width: 1; height: 3 }
             ToggleRow {
@@ -134,7 +139,7 @@ Item {
                 onToggled: root.settingToggled("resume", !root.resume)
             }
             Item { width: 1; height: 12 }
-            Text {
+            TextLabel {
                 objectName: "playbackCaption"
                 width: content.width
                 text: "播放"
@@ -142,8 +147,6 @@ Item {
                 font.pointSize: 6.4 * 0.75  // 6.4 px
                 font.letterSpacing: 1.2
                 color: Theme.captionRed
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
             }
             Item { width: 1; height: 3 }
             ToggleRow {
@@ -171,15 +174,13 @@ Item {
             width: panel.width - 32
             height: 27
 
-            Text {
+            TextLabel {
                 objectName: "settingsFooterText"
                 anchors.verticalCenter: parent.verticalCenter
                 text: "KORVANE ZR-517 · 本地记忆"
                 font.family: Theme.mono
                 font.pointSize: 6.4 * 0.75  // 6.4 px
                 color: Theme.captionGrey
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
             }
             DialogButton {
                 objectName: "doneButton"

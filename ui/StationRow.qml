@@ -32,7 +32,7 @@ Item {
         gradient: Gradient {
             orientation: Gradient.Horizontal
             GradientStop { position: 0.0; color: "#33201e" }
-            GradientStop { position: 0.55; color: "#1a1d20" }
+            GradientStop { position: 0.55; color: Theme.faceDark }
         }
     }
 
@@ -43,7 +43,7 @@ Item {
         onClicked: root.selectStation(root.index)
     }
 
-    Text {
+    TextLabel {
         objectName: "rowNumber"
         x: 0
         y: 0
@@ -55,8 +55,6 @@ Item {
         color: root.current ? "#c6d1c2" : "#5c6366"
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
     }
 
     Rectangle {
@@ -81,7 +79,7 @@ Item {
 
         readonly property real spare: (height - 1 - nameText.implicitHeight - detailLine.implicitHeight) / 2
 
-        Text {
+        TextLabel {
             id: nameText
             objectName: "rowName"
             x: 0
@@ -91,8 +89,6 @@ Item {
             font.pixelSize: 13
             color: root.current ? "#f4f5ef" : "#e2e5df"
             elide: Text.ElideRight
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
 
         Item {
@@ -104,27 +100,23 @@ Item {
             implicitHeight: Math.max(provinceText.implicitHeight, separatorText.implicitHeight, tagsText.implicitHeight)
             height: implicitHeight
 
-            Text {
+            TextLabel {
                 id: provinceText
                 objectName: "rowProvince"
                 x: 0
                 text: root.item?.province ?? ""
                 font.pixelSize: 10
                 color: "#a08d88"
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
             }
-            Text {
+            TextLabel {
                 id: separatorText
                 objectName: "rowSeparator"
                 x: provinceText.implicitWidth + 5
                 text: "·"
                 font.pixelSize: 10
                 color: "#7d8487"
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
             }
-            Text {
+            TextLabel {
                 id: tagsText
                 objectName: "rowTags"
                 x: separatorText.x + separatorText.implicitWidth + 5
@@ -133,8 +125,6 @@ Item {
                 font.pixelSize: 10
                 color: "#7d8487"
                 elide: Text.ElideRight
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
             }
         }
     }
@@ -148,9 +138,9 @@ Item {
         radius: 2
         color: "#121416"
         border.width: 1
-        border.color: root.hls ? "#4a2622" : "#23282a"
+        border.color: root.hls ? Theme.warmBorder : "#23282a"
 
-        Text {
+        TextLabel {
             id: badgeText
             objectName: "badgeText"
             x: 5
@@ -162,8 +152,6 @@ Item {
             font.pointSize: 7.5 * 0.75  // 7.5 px
             color: root.hls ? "#d3a08f" : "#7d8487"
             verticalAlignment: Text.AlignVCenter
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
     }
 
@@ -174,16 +162,14 @@ Item {
         width: 22
         height: 22
 
-        Text {
+        TextLabel {
             objectName: "starGlyph"
             anchors.fill: parent
             text: root.favourite ? "★" : "☆"
             font.pixelSize: 12
-            color: root.favourite ? Theme.captionRed : "#6f7679"
+            color: root.favourite ? Theme.captionRed : Theme.mutedText
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
 
         MouseArea {

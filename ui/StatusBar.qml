@@ -11,7 +11,7 @@ Rectangle {
 
     implicitWidth: 1380
     implicitHeight: 28
-    color: "#101214"
+    color: Theme.darkFill
 
     // One row with padding 16 and spacing 9: the six left cells keep their
     // natural widths from x 16, a spacer takes the rest, and the hint ends
@@ -23,7 +23,7 @@ Rectangle {
         height: root.height
         spacing: 9
 
-        Text {
+        TextLabel {
             objectName: "productName"
             y: (root.height - height) / 2
             text: "KORVANE ZR-517"
@@ -32,12 +32,12 @@ Rectangle {
             font.letterSpacing: 1
             color: "#aeb4b3"
         }
-        Text {
+        TextLabel {
             y: (root.height - height) / 2
             text: "·"
             font.family: Theme.mono
             font.pointSize: 7.4 * 0.75  // 7.4 px
-            color: "#6f7679"
+            color: Theme.mutedText
         }
         Rectangle {
             objectName: "statusLamp"
@@ -45,36 +45,34 @@ Rectangle {
             width: 4
             height: 4
             radius: 2
-            color: root.online ? "#9dc59a" : Theme.accent
+            color: root.online ? Theme.onlineLamp : Theme.accent
         }
-        Text {
+        TextLabel {
             objectName: "directoryCredit"
             y: (root.height - height) / 2
             text: "radio-browser.info"
             font.family: Theme.mono
             font.pointSize: 7.4 * 0.75  // 7.4 px
-            color: "#6f7679"
+            color: Theme.mutedText
         }
-        Text {
+        TextLabel {
             y: (root.height - height) / 2
             text: "·"
             font.family: Theme.mono
             font.pointSize: 7.4 * 0.75  // 7.4 px
-            color: "#6f7679"
+            color: Theme.mutedText
         }
-        Text {
+        TextLabel {
             objectName: "stationCount"
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
             y: (root.height - height) / 2
             text: root.stationCountText
             font.family: Theme.mono
             font.pointSize: 7.4 * 0.75  // 7.4 px
-            color: "#6f7679"
+            color: Theme.mutedText
         }
     }
 
-    Text {
+    TextLabel {
         objectName: "shortcutHint"
         x: root.width - 16 - width
         y: (root.height - height) / 2

@@ -26,4 +26,47 @@ QtObject {
     readonly property color accent: "#e0483c"
     // #040506 at alpha 0x9e; QML writes the alpha first.
     readonly property color scrim: "#9e040506"
+
+    // the window around the body
+    readonly property color windowBackground: "#0a0b0c"
+    // top of the body and of the radio body
+    readonly property color bodyTop: "#1c1f22"
+    // bottom of the left panel and of the radio body
+    readonly property color bodyBottom: "#14171a"
+    // top of the dialog panels
+    readonly property color dialogTop: "#1f2327"
+    // bottom of the dialog panels and of the list panel
+    readonly property color panelBottom: "#15181b"
+    // top of the raised faces: buttons, chips, the switch track
+    readonly property color faceLight: "#23272a"
+    // bottom of the raised faces; the header and list panel middle
+    readonly property color faceDark: "#1a1d20"
+    // bottom of the key caps, the switch track and the view tabs
+    readonly property color faceDarker: "#191c1f"
+    // top of the grille frame, bottom of the window buttons
+    readonly property color darkEdge: "#15181a"
+    // the status bar, the grille frame bottom, the view tab border
+    readonly property color darkFill: "#101214"
+    // the focused search box; the title bar top
+    readonly property color focusFill: "#101315"
+    // the text fields
+    readonly property color fieldFill: "#0d0f11"
+    // the border of a focused text field
+    readonly property color fieldFocusBorder: "#414a43"
+    // the key hint and the dialog hint
+    readonly property color hintText: "#6b7275"
+    // counts, the status bar texts, the empty star
+    readonly property color mutedText: "#6f7679"
+    // a view tab label and a settings title at rest
+    readonly property color plainLabel: "#c2c7c7"
+    // the selected chip top and the HLS badge border
+    readonly property color warmBorder: "#4a2622"
+    // the online lamps
+    readonly property color onlineLamp: "#9dc59a"
+    // the LCD ink
+    readonly property color lcdInk: "#2b362e"
+    // faint dividers: white at alpha 0x0b
+    readonly property color divider: "#0bffffff"
+    // the hovered close glyph, the power strip highlight
+    readonly property color white: "#ffffff"
 }

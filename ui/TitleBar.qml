@@ -18,9 +18,9 @@ Item {
     Rectangle {
         anchors.fill: parent
         gradient: Gradient {
-            GradientStop { position: 0.0; color: "#101315" }
+            GradientStop { position: 0.0; color: Theme.focusFill }
             GradientStop { position: 0.6; color: "#0c0f10" }
-            GradientStop { position: 1.0; color: "#0a0c0d" }
+            GradientStop { position: 1.0; color: Theme.lcdFrame }
         }
     }
 
@@ -28,6 +28,7 @@ Item {
         id: dragArea
         objectName: "titleDragArea"
         anchors.fill: parent
+        cursorShape: Qt.ArrowCursor
         acceptedButtons: Qt.AllButtons
         onPressed: function (mouse) {
             if (mouse.button === Qt.LeftButton)
@@ -45,11 +46,16 @@ Item {
         anchors.rightMargin: 7
         spacing: 12
 
+        // 132 wide, or as wide as logo, brand text and badge need when the
+        // font that stands in for the brand's family is wider: the subtitle
+        // area gives way, the brand never runs into the badge.
         RowLayout {
+            id: brandGroup
             objectName: "brandGroup"
-            Layout.preferredWidth: 132
-            Layout.minimumWidth: 132
-            Layout.maximumWidth: 132
+            readonly property real needed: 13 + 7 + brandText.implicitWidth + 7 + modelBadge.Layout.preferredWidth
+            Layout.preferredWidth: Math.max(132, Math.ceil(needed))
+            Layout.minimumWidth: Layout.preferredWidth
+            Layout.maximumWidth: Layout.preferredWidth
             Layout.alignment: Qt.AlignVCenter
             spacing: 7
 
@@ -71,9 +77,11 @@ Item {
                 Rectangle { x: 4; y: 8.5; width: 2; height: 2; radius: 1; color: "#767d80" }
             }
 
-            Text {
+            TextLabel {
+                id: brandText
                 objectName: "brandText"
                 Layout.fillWidth: true
+                Layout.minimumWidth: implicitWidth
                 Layout.alignment: Qt.AlignVCenter
                 text: "KORVANE"
                 font.family: "Segoe UI"
@@ -85,6 +93,7 @@ Item {
             }
 
             Rectangle {
+                id: modelBadge
                 objectName: "modelBadge"
                 Layout.preferredWidth: badgeText.implicitWidth + 8
                 Layout.preferredHeight: 12
@@ -94,7 +103,7 @@ Item {
                 border.color: "#5a2a24"
                 radius: 1
 
-                Text {
+                TextLabel {
                     id: badgeText
                     x: 4
                     y: 1
@@ -102,7 +111,7 @@ Item {
                     font.family: "JetBrains Mono"
                     font.pixelSize: 6
                     font.letterSpacing: 0.8
-                    color: "#cf5a4e"
+                    color: Theme.badgeRed
                 }
             }
         }
@@ -112,7 +121,7 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            Text {
+            TextLabel {
                 objectName: "subtitle"
                 width: parent.width
                 y: (parent.height - height) / 2
@@ -120,7 +129,7 @@ Item {
                 font.family: "JetBrains Mono"
                 font.pointSize: 6.8 * 0.75  // 6.8 px
                 font.letterSpacing: 2
-                color: "#565d60"
+                color: Theme.subtitleGrey
                 horizontalAlignment: Text.AlignHCenter
             }
         }

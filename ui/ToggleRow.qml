@@ -35,16 +35,14 @@ Rectangle {
         width: root.width - 56
         spacing: 2
 
-        Text {
+        TextLabel {
             objectName: "toggleTitle"
             width: parent.width
             text: root.title
             font.pixelSize: 11
-            color: root.on ? "#e8ebe7" : "#c2c7c7"
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
+            color: root.on ? "#e8ebe7" : Theme.plainLabel
         }
-        Text {
+        TextLabel {
             objectName: "toggleCaption"
             width: parent.width
             text: root.caption
@@ -52,8 +50,6 @@ Rectangle {
             font.pointSize: 6.2 * 0.75  // 6.2 px
             font.letterSpacing: 1
             color: Theme.captionGrey
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
     }
 
@@ -73,8 +69,8 @@ Rectangle {
         }
         Gradient {
             id: offTrack
-            GradientStop { position: 0.0; color: "#23272a" }
-            GradientStop { position: 1.0; color: "#191c1f" }
+            GradientStop { position: 0.0; color: Theme.faceLight }
+            GradientStop { position: 1.0; color: Theme.faceDarker }
         }
 
         Rectangle {
@@ -98,7 +94,7 @@ Rectangle {
         y: 43
         width: root.width
         height: 1
-        color: "#0bffffff"  // white at alpha 0x0b (QML writes alpha first)
+        color: Theme.divider
     }
 
     MouseArea {

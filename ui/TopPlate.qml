@@ -22,8 +22,8 @@ Item {
         border.width: 1
         border.color: "#050606"
         gradient: Gradient {
-            GradientStop { position: 0.0; color: "#15181a" }
-            GradientStop { position: 1.0; color: "#101214" }
+            GradientStop { position: 0.0; color: Theme.darkEdge }
+            GradientStop { position: 1.0; color: Theme.darkFill }
         }
 
         // Covers the whole frame, cropped rather than letterboxed; nothing
@@ -60,7 +60,7 @@ Item {
 
             // The text's box takes what the badge leaves, but never less
             // than its own line; the badge always sits 3 below it.
-            Text {
+            TextLabel {
                 id: modelText
                 objectName: "modelText"
                 x: 0
@@ -89,7 +89,7 @@ Item {
                     GradientStop { position: 1.0; color: "#97271e" }
                 }
 
-                Text {
+                TextLabel {
                     x: 5
                     y: 1
                     text: "PLL SYNTHESIZED RECEIVER"
@@ -113,7 +113,7 @@ Item {
 
             readonly property real share: Math.max(0, (height - 4 - bandList.implicitHeight - brand.implicitHeight) / 2)
 
-            Text {
+            TextLabel {
                 id: bandList
                 objectName: "bandList"
                 x: legendColumn.width - width
@@ -124,10 +124,12 @@ Item {
                 color: "#a7adae"
                 horizontalAlignment: Text.AlignRight
             }
-            Text {
+            TextLabel {
                 id: brand
                 objectName: "plateBrand"
-                x: legendColumn.width - width
+                // The toolkit spaces the last letter too: the line's box
+                // reaches past the edge by that much, so the letters end at it.
+                x: legendColumn.width - width + font.letterSpacing
                 y: bandList.implicitHeight + legendColumn.share + 4
                 text: "KORVANE"
                 font.family: Theme.ui

@@ -18,7 +18,7 @@ Rectangle {
     width: 224
     radius: 3
     border.width: 1
-    border.color: isSelected ? "#6b2b24" : "#101214"
+    border.color: isSelected ? "#6b2b24" : Theme.darkFill
     gradient: isSelected ? selectedFace : plainFace
 
     Gradient {
@@ -30,7 +30,7 @@ Rectangle {
     Gradient {
         id: plainFace
         GradientStop { position: 0.0; color: "#1e2124" }
-        GradientStop { position: 1.0; color: "#191c1f" }
+        GradientStop { position: 1.0; color: Theme.faceDarker }
     }
 
     Rectangle {
@@ -52,7 +52,7 @@ Rectangle {
         color: root.isSelected ? Theme.accent : "#34393c"
     }
 
-    Text {
+    TextLabel {
         objectName: "tabLabel"
         x: 22
         y: 0
@@ -60,13 +60,11 @@ Rectangle {
         height: 32
         text: root.item?.label ?? ""
         font.pointSize: 11.5 * 0.75  // 11.5 px
-        color: root.isSelected ? "#f0d9d4" : "#c2c7c7"
+        color: root.isSelected ? "#f0d9d4" : Theme.plainLabel
         verticalAlignment: Text.AlignVCenter
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
     }
 
-    Text {
+    TextLabel {
         objectName: "tabCount"
         x: 178
         y: 0
@@ -75,11 +73,9 @@ Rectangle {
         text: root.item?.countText ?? ""
         font.family: Theme.mono
         font.pointSize: 8.5 * 0.75  // 8.5 px
-        color: root.isSelected ? "#e08a7e" : "#6f7679"
+        color: root.isSelected ? "#e08a7e" : Theme.mutedText
         horizontalAlignment: Text.AlignRight
         verticalAlignment: Text.AlignVCenter
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
     }
 
     MouseArea {

@@ -22,7 +22,7 @@ Item {
         height: caption.implicitHeight
         opacity: 0.92
 
-        Text {
+        TextLabel {
             id: caption
             objectName: "volumeCaption"
             width: 54
@@ -50,11 +50,9 @@ Item {
         Accessible.role: Accessible.Graphic
     }
 
-    Text {
+    TextLabel {
         id: number
         objectName: "volumeNumber"
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
         x: 0
         y: knob.y + knob.height + 4
         width: 54

@@ -7,7 +7,7 @@ Rectangle {
 
     property string kind: "minimize"
     readonly property bool hovered: area.containsMouse
-    readonly property color glyphColor: hovered ? (kind === "close" ? "#ffffff" : "#f1f2ec") : "#8d9497"
+    readonly property color glyphColor: hovered ? (kind === "close" ? Theme.white : Theme.glyphHover) : Theme.dimGlyph
     readonly property bool red: kind === "close" && hovered
 
     signal clicked()
@@ -16,11 +16,11 @@ Rectangle {
     height: 22
     radius: 2
     border.width: 1
-    border.color: red ? "#7d1d15" : "#070809"
+    border.color: red ? "#7d1d15" : Theme.frameBorder
     gradient: Gradient {
-        GradientStop { position: 0.0; color: root.red ? "#e04a3d" : "#23272a" }
+        GradientStop { position: 0.0; color: root.red ? "#e04a3d" : Theme.faceLight }
         GradientStop { position: root.red ? 0.6 : 0.55; color: root.red ? "#c33326" : "#1a1e21" }
-        GradientStop { position: 1.0; color: root.red ? "#a22a1f" : "#15181a" }
+        GradientStop { position: 1.0; color: root.red ? "#a22a1f" : Theme.darkEdge }
     }
 
     Rectangle {
@@ -46,7 +46,7 @@ Rectangle {
         border.color: root.glyphColor
     }
 
-    Text {
+    TextLabel {
         objectName: "closeGlyph"
         visible: root.kind === "close"
         anchors.fill: parent

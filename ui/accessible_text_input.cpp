@@ -35,8 +35,8 @@ QRect screen_rect(const QQuickItem* item, const QRectF& local)
 // One of the window's single-line text inputs (a QML TextInput) as
 // assistive technology sees it: an editable text with a value, a cursor and
 // one selection. Value and selection are set through the input itself, so
-// the input's edit handler runs for a new value and nothing runs for a new
-// selection.
+// the input's edit handler runs for every value set (the same text too) and
+// nothing runs for a new selection.
 class AccessibleTextInput : public QAccessibleObject, public QAccessibleTextInterface {
 public:
     explicit AccessibleTextInput(QQuickItem* item) : QAccessibleObject(item) {}
@@ -79,9 +79,14 @@ public:
         }
     }
 
+    // The input's own set-value action replaces the text and runs its edit
+    // handler, also for the text it holds already; an input without one
+    // only takes the text.
     void setText(QAccessible::Text type, const QString& text) override
     {
-        if (type == QAccessible::Value)
+        if (type != QAccessible::Value)
+            return;
+        if (!QMetaObject::invokeMethod(item(), "inputSetText", Q_ARG(QVariant, QVariant(text))))
             item()->setProperty("text", text);
     }
 

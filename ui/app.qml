@@ -1,4 +1,5 @@
 import QtQuick
+import Korvane
 import QtQuick.Window
 import QtQuick.Layouts
 
@@ -8,7 +9,7 @@ import QtQuick.Layouts
 Window {
     id: root
 
-    required property QtObject receiver
+    required property ReceiverWindow receiver
 
     width: 1400
     height: 900
@@ -17,7 +18,7 @@ Window {
     minimumHeight: 900
     maximumHeight: 900
     flags: Qt.Window | Qt.FramelessWindowHint
-    color: "#0a0b0c"
+    color: Theme.windowBackground
     title: "KORVANE ZR-517"
     visible: false
 
@@ -30,9 +31,9 @@ Window {
         height: 880
         radius: root.receiver.maximized ? 0 : 10
         border.width: 1
-        border.color: "#070809"
+        border.color: Theme.frameBorder
         gradient: Gradient {
-            GradientStop { position: 0.0; color: "#1c1f22" }
+            GradientStop { position: 0.0; color: Theme.bodyTop }
             GradientStop { position: 0.46; color: "#171a1d" }
             GradientStop { position: 1.0; color: "#131619" }
         }
@@ -176,13 +177,12 @@ Window {
     }
 
     // Takes the keyboard whenever no text input holds it: any press outside
-    // the inputs brings the focus back here. It draws nothing; it is stacked
-    // above the dialogs only so that it sees presses on them too, and lets
-    // every press through to what lies beneath.
+    // the focused input brings the focus back here (the focus taker).
+    // It lies above the body and below the dialogs, draws nothing and has no
+    // cursor of its own.
     FocusScope {
         id: focusScope
         objectName: "focusScope"
-        z: 1
         width: 1400
         height: 900
         focus: true
@@ -251,13 +251,9 @@ Window {
 
         Keys.onPressed: (event) => { event.accepted = focusScope.keyPressedHandler(focusScope.keyText(event)) }
 
-        MouseArea {
+        FocusTaker {
             objectName: "focusTaker"
-            anchors.fill: parent
-            onPressed: (mouse) => {
-                focusScope.forceActiveFocus()
-                mouse.accepted = false
-            }
+            scope: focusScope
         }
     }
 

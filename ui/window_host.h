@@ -14,6 +14,12 @@ class ReceiverWindow;
 // Registers the two stored fonts with the application's font collection.
 void register_stored_fonts();
 
+// Makes the core's types that ui/app.qml names (ReceiverWindow and its list
+// models) known to the Korvane module. The module is linked statically, so
+// its generated registration runs only when called; calling it again does
+// nothing.
+void register_receiver_types();
+
 // Owns the QML engine that draws one ReceiverWindow. create() builds the
 // element tree from ui/app.qml with every property at its default.
 class WindowHost {

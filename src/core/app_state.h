@@ -3,6 +3,7 @@
 #include "base/panic.h"
 #include "core/data/settings_file.h"
 #include "core/data/station.h"
+#include "core/view_tab.h"
 
 #include <cstdint>
 #include <memory>
@@ -35,7 +36,7 @@ struct AppState {
     std::string query;                     // the search text
     std::vector<std::string> recents;      // station ids, most recent first
     std::unordered_set<std::string> favs;  // station ids of the favourites
-    std::uint32_t tab = 0;                 // 0 all, 1 favourites, 2 recents, 3 links
+    ViewTab tab = ViewTab::Catalog;        // the list source shown
     std::int32_t current_index = -1;       // position in view, -1 for none
     std::int32_t volume = 70;              // 0..100, kept while muted
     bool muted = false;

@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "base/mask_url.h"
 #include "core/panel_images.h"
+#include "core/qstring.h"
 #include "core/receiver_window.h"
 #include "core/weakly.h"
 #include "core/tuning.h"
@@ -53,12 +54,12 @@ void on_add_direct_link(ReceiverWindow& window, const HandlerContext& c, const Q
         auto s = c.state.access();
         std::erase_if(s->links, [&](const LinkRec& l) { return l.url == trimmed_url; });
         s->links.insert(s->links.begin(), link);
-        s->tab = 3;
+        s->tab = ViewTab::Links;
         s->genre.clear();
         s->region.clear();
         s->query.clear();
         window.setSearchText(QString());
-        window.setListTitle(QStringLiteral("我的直链"));
+        window.setListTitle(qstring(view_tab_info(ViewTab::Links).list_title));
         save_state(*s);
         rebuild_station_list(window, *s);
         const Raw station = station_from_link(link);
@@ -112,17 +113,13 @@ void on_setting_toggled(ReceiverWindow& window, const HandlerContext& c, const Q
 void on_select_view(ReceiverWindow& window, const HandlerContext& c, int index)
 {
     auto s = c.state.access();
-    s->tab = static_cast<std::uint32_t>(index);
+    // Kept as given: a number no tab has shows the catalog.
+    s->tab = static_cast<ViewTab>(index);
     s->genre.clear();
     s->region.clear();
     s->query.clear();
     window.setSearchText(QString());
-    switch (index) {
-    case 1: window.setListTitle(QStringLiteral("我的收藏")); break;
-    case 2: window.setListTitle(QStringLiteral("最近播放")); break;
-    case 3: window.setListTitle(QStringLiteral("我的直链")); break;
-    default: window.setListTitle(QStringLiteral("电台库")); break;
-    }
+    window.setListTitle(qstring(view_tab_info(s->tab).list_title));
     rebuild_station_list(window, *s);
 }
 
@@ -252,7 +249,7 @@ void on_step_station(ReceiverWindow& window, const HandlerContext& c, Step step)
             target = static_cast<std::int32_t>(cur <= 0 ? n - 1 : std::min(cur - 1, n - 1));
         }
         // The recently-played view is not reordered by stepping through it.
-        remember = s->tab == 2 ? Remember::No : Remember::Yes;
+        remember = s->tab == ViewTab::Recents ? Remember::No : Remember::Yes;
     }
     select_and_play(window, c.state, *c.playback, target, remember);
 }

@@ -54,10 +54,10 @@ class ReceiverWindow : public QObject {
     // Image-provider addresses of the two pictures; change with every new picture.
     Q_PROPERTY(QString knobImageUrl READ knobImageUrl NOTIFY knobImageChanged)
     Q_PROPERTY(QString grilleImageUrl READ grilleImageUrl NOTIFY grilleImageChanged)
-    Q_PROPERTY(QObject* viewTabs READ viewTabs CONSTANT)
-    Q_PROPERTY(QObject* genreChips READ genreChips CONSTANT)
-    Q_PROPERTY(QObject* areaChips READ areaChips CONSTANT)
-    Q_PROPERTY(QObject* stationRows READ stationRows CONSTANT)
+    Q_PROPERTY(korvane::SidebarModel* viewTabs READ viewTabs CONSTANT)
+    Q_PROPERTY(korvane::SidebarModel* genreChips READ genreChips CONSTANT)
+    Q_PROPERTY(korvane::SidebarModel* areaChips READ areaChips CONSTANT)
+    Q_PROPERTY(korvane::StationModel* stationRows READ stationRows CONSTANT)
 
 public:
     explicit ReceiverWindow(QObject* parent = nullptr);
@@ -106,39 +106,39 @@ public:
     SidebarModel* areaChips() { return &areaChips_; }
     StationModel* stationRows() { return &stationRows_; }
 
-    void setCurrentIndex(int value);
-    void setStatusText(const QString& value);
-    void setStationName(const QString& value);
-    void setStationDetail(const QString& value);
-    void setBandLabel(const QString& value);
-    void setFreqDigit1(int value);
-    void setFreqDigit2(int value);
-    void setFreqDigit3(int value);
-    void setFreqDigit4(int value);
-    void setClockDigit1(int value);
-    void setClockDigit2(int value);
-    void setClockDigit3(int value);
-    void setClockDigit4(int value);
-    void setClockText(const QString& value);
-    void setVolumeLevel(int value);
-    void setListTitle(const QString& value);
-    void setListSummary(const QString& value);
-    void setStationCountText(const QString& value);
-    void setSearchText(const QString& value);
-    void setPlaying(bool value);
-    void setConnecting(bool value);
-    void setMuted(bool value);
-    void setMaximized(bool value);
-    void setOnline(bool value);
-    void setSettingAutostart(bool value);
-    void setSettingAutoplay(bool value);
-    void setSettingResume(bool value);
-    void setSettingShuffle(bool value);
-    void setSettingSkip(bool value);
-    void setLinkDialogOpen(bool value);
-    void setSettingsOpen(bool value);
-    void setLinkName(const QString& value);
-    void setLinkUrl(const QString& value);
+    void setCurrentIndex(int value) { assign(currentIndex_, value, &ReceiverWindow::currentIndexChanged); }
+    void setStatusText(const QString& value) { assign(statusText_, value, &ReceiverWindow::statusTextChanged); }
+    void setStationName(const QString& value) { assign(stationName_, value, &ReceiverWindow::stationNameChanged); }
+    void setStationDetail(const QString& value) { assign(stationDetail_, value, &ReceiverWindow::stationDetailChanged); }
+    void setBandLabel(const QString& value) { assign(bandLabel_, value, &ReceiverWindow::bandLabelChanged); }
+    void setFreqDigit1(int value) { assign(freqDigit1_, value, &ReceiverWindow::freqDigit1Changed); }
+    void setFreqDigit2(int value) { assign(freqDigit2_, value, &ReceiverWindow::freqDigit2Changed); }
+    void setFreqDigit3(int value) { assign(freqDigit3_, value, &ReceiverWindow::freqDigit3Changed); }
+    void setFreqDigit4(int value) { assign(freqDigit4_, value, &ReceiverWindow::freqDigit4Changed); }
+    void setClockDigit1(int value) { assign(clockDigit1_, value, &ReceiverWindow::clockDigit1Changed); }
+    void setClockDigit2(int value) { assign(clockDigit2_, value, &ReceiverWindow::clockDigit2Changed); }
+    void setClockDigit3(int value) { assign(clockDigit3_, value, &ReceiverWindow::clockDigit3Changed); }
+    void setClockDigit4(int value) { assign(clockDigit4_, value, &ReceiverWindow::clockDigit4Changed); }
+    void setClockText(const QString& value) { assign(clockText_, value, &ReceiverWindow::clockTextChanged); }
+    void setVolumeLevel(int value) { assign(volumeLevel_, value, &ReceiverWindow::volumeLevelChanged); }
+    void setListTitle(const QString& value) { assign(listTitle_, value, &ReceiverWindow::listTitleChanged); }
+    void setListSummary(const QString& value) { assign(listSummary_, value, &ReceiverWindow::listSummaryChanged); }
+    void setStationCountText(const QString& value) { assign(stationCountText_, value, &ReceiverWindow::stationCountTextChanged); }
+    void setSearchText(const QString& value) { assign(searchText_, value, &ReceiverWindow::searchTextChanged); }
+    void setPlaying(bool value) { assign(playing_, value, &ReceiverWindow::playingChanged); }
+    void setConnecting(bool value) { assign(connecting_, value, &ReceiverWindow::connectingChanged); }
+    void setMuted(bool value) { assign(muted_, value, &ReceiverWindow::mutedChanged); }
+    void setMaximized(bool value) { assign(maximized_, value, &ReceiverWindow::maximizedChanged); }
+    void setOnline(bool value) { assign(online_, value, &ReceiverWindow::onlineChanged); }
+    void setSettingAutostart(bool value) { assign(settingAutostart_, value, &ReceiverWindow::settingAutostartChanged); }
+    void setSettingAutoplay(bool value) { assign(settingAutoplay_, value, &ReceiverWindow::settingAutoplayChanged); }
+    void setSettingResume(bool value) { assign(settingResume_, value, &ReceiverWindow::settingResumeChanged); }
+    void setSettingShuffle(bool value) { assign(settingShuffle_, value, &ReceiverWindow::settingShuffleChanged); }
+    void setSettingSkip(bool value) { assign(settingSkip_, value, &ReceiverWindow::settingSkipChanged); }
+    void setLinkDialogOpen(bool value) { assign(linkDialogOpen_, value, &ReceiverWindow::linkDialogOpenChanged); }
+    void setSettingsOpen(bool value) { assign(settingsOpen_, value, &ReceiverWindow::settingsOpenChanged); }
+    void setLinkName(const QString& value) { assign(linkName_, value, &ReceiverWindow::linkNameChanged); }
+    void setLinkUrl(const QString& value) { assign(linkUrl_, value, &ReceiverWindow::linkUrlChanged); }
     void setKnobImage(const QImage& image);
     void setGrilleImage(const QImage& image);
 
@@ -216,6 +216,17 @@ Q_SIGNALS:
     void dragWindow();
 
 private:
+    // The one way a property changes: the new value is stored and its change
+    // signal fires only when it differs from the old one.
+    template <typename T>
+    void assign(T& field, const T& value, void (ReceiverWindow::*changed)())
+    {
+        if (field == value)
+            return;
+        field = value;
+        Q_EMIT(this->*changed)();
+    }
+
     int currentIndex_ = -1;
     QString statusText_ = QStringLiteral("待机 STANDBY");
     QString stationName_ = QStringLiteral("还没开始收听");

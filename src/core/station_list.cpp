@@ -66,13 +66,13 @@ std::vector<Entry> source_of(const AppState& state, const CatalogIndex& index, L
         return Entry{&index.stations[i], &index.facts[i]};
     };
     switch (state.tab) {
-    case 1:
+    case ViewTab::Favourites:
         for (std::size_t i = 0; i < index.stations.size(); ++i) {
             if (state.favs.contains(index.stations[i].id))
                 source.push_back(catalog_entry(i));
         }
         break;
-    case 2:
+    case ViewTab::Recents:
         for (const std::string& id : state.recents) {
             if (std::string_view(id).starts_with(kLinkPrefix)) {
                 const auto& records = links.records();
@@ -85,10 +85,11 @@ std::vector<Entry> source_of(const AppState& state, const CatalogIndex& index, L
             }
         }
         break;
-    case 3:
+    case ViewTab::Links:
         for (const Raw& record : links.records())
             source.push_back(links.entry(record));
         break;
+    case ViewTab::Catalog:
     default:
         source.reserve(index.stations.size());
         for (std::size_t i = 0; i < index.stations.size(); ++i)
@@ -101,7 +102,7 @@ std::vector<Entry> source_of(const AppState& state, const CatalogIndex& index, L
 void narrow(std::vector<Entry>& list, const AppState& state)
 {
     const std::string needle = unicode_lower(state.query);
-    const bool chips = state.tab == 0;
+    const bool chips = state.tab == ViewTab::Catalog;
     const bool by_genre = chips && !state.genre.empty();
     std::uint32_t region_bit = 0;  // 0: every station counts for the area
     if (chips && !state.region.empty()) {
@@ -145,6 +146,18 @@ SidebarItem counted(QString label, std::size_t count, bool selected)
     return SidebarItem{QString::number(n), std::move(label), n, selected};
 }
 
+// How many stations the tab's source holds before any filter.
+std::size_t source_size(const AppState& state, ViewTab tab)
+{
+    switch (tab) {
+    case ViewTab::Favourites: return state.favs.size();
+    case ViewTab::Recents: return state.recents.size();
+    case ViewTab::Links: return state.links.size();
+    case ViewTab::Catalog: break;
+    }
+    return state.stations.size();
+}
+
 }  // namespace
 
 void rebuild_station_list(ReceiverWindow& window, AppState& state)
@@ -173,12 +186,11 @@ void rebuild_station_list(ReceiverWindow& window, AppState& state)
     window.setStationCountText(QString::number(state.view.size()) + QStringLiteral(" 个电台"));
     window.setListSummary(summary_of(state.view.size(), state));
 
-    window.setViewTabs({
-        counted(QStringLiteral("中国电台"), state.stations.size(), state.tab == 0),
-        counted(QStringLiteral("我的收藏"), state.favs.size(), state.tab == 1),
-        counted(QStringLiteral("最近播放"), state.recents.size(), state.tab == 2),
-        counted(QStringLiteral("我的直链"), state.links.size(), state.tab == 3),
-    });
+    std::vector<SidebarItem> tabs;
+    tabs.reserve(kViewTabs.size());
+    for (const ViewTabInfo& tab : kViewTabs)
+        tabs.push_back(counted(qstring(tab.sidebar_label), source_size(state, tab.tab), state.tab == tab.tab));
+    window.setViewTabs(std::move(tabs));
 
     std::vector<SidebarItem> genres;
     genres.reserve(kGenres.size());

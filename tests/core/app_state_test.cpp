@@ -32,7 +32,7 @@ TEST(BuildAppState, TakesTheCatalogTheFileListsAndTheSettledValues)
     EXPECT_EQ(s.favs.size(), 2u);
     EXPECT_TRUE(s.view.empty());
     EXPECT_TRUE(s.genre.empty() && s.region.empty() && s.query.empty());
-    EXPECT_EQ(s.tab, 0u);
+    EXPECT_EQ(s.tab, korvane::ViewTab::Catalog);
     EXPECT_EQ(s.current_index, -1);
     EXPECT_EQ(s.volume, 42);
     EXPECT_FALSE(s.muted);

@@ -116,7 +116,7 @@ TEST(AddDirectLink, AddsAtTheFrontShowsTheLinksAndPlaysIt)
     const AppState& s = r.s();
     ASSERT_EQ(s.links.size(), 1u);
     EXPECT_EQ(s.links[0], (LinkRec{"我的台", "http://127.0.0.1:8000/live.mp3"}));
-    EXPECT_EQ(s.tab, 3u);
+    EXPECT_EQ(s.tab, ViewTab::Links);
     EXPECT_TRUE(s.genre.empty());
     EXPECT_TRUE(s.query.empty());
     EXPECT_TRUE(s.recents.empty());  // a new link is not a recent
@@ -177,7 +177,7 @@ TEST(SelectView, SetsTheTabAndTitleAndClearsTheFilters)
         Q_EMIT r.window.searchChanged(QStringLiteral("x"));
         Q_EMIT r.window.selectArea(1);
         Q_EMIT r.window.selectView(c.index);
-        EXPECT_EQ(r.s().tab, static_cast<std::uint32_t>(c.index));
+        EXPECT_EQ(static_cast<std::uint32_t>(r.s().tab), static_cast<std::uint32_t>(c.index));
         EXPECT_EQ(r.window.listTitle(), QString::fromUtf8(c.title));
         EXPECT_TRUE(r.s().query.empty());
         EXPECT_TRUE(r.s().region.empty());
@@ -207,7 +207,7 @@ TEST(Chips, ToggleOnAndOffAndIgnoreOtherIndices)
     EXPECT_EQ(r.s().region, "西部");
     Q_EMIT r.window.selectArea(9);
     EXPECT_EQ(r.s().region, "");
-    EXPECT_EQ(r.s().tab, 0u);
+    EXPECT_EQ(r.s().tab, ViewTab::Catalog);
     EXPECT_FALSE(r.data.state_written());
 }
 

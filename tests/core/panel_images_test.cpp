@@ -51,43 +51,36 @@ TEST(VolumeKnob, PointerStandsUpAtFifty)
 
 TEST(VolumeKnob, PointerSweepsFromLowerLeftToLowerRight)
 {
-    // At 0 the pointer is at -132 degrees: down and to the left; at 100 it
-    // mirrors that on the right. 8 units out from the centre along it:
-    const auto tip = [](float degrees) {
-        const float t = degrees * 0.017453292f;
-        return std::pair{static_cast<int>(std::lround((8 * std::sin(t) + 23) * 2)),
-                         static_cast<int>(std::lround((-8 * std::cos(t) + 23) * 2))};
-    };
+    // At 0 the pointer is at -132 degrees, down and to the left; at 100 it
+    // mirrors that on the right. Pixel (34, 57) is the point (-6, 5.5), on
+    // the -132 degree pointer's centre line, and (58, 57) its mirror image.
+    constexpr std::array<int, 4> kPointer{241, 242, 236, 255};
     const Rgba8Image low = render_volume_knob(0);
     const Rgba8Image high = render_volume_knob(100);
-    auto [lc, lr] = tip(-132);
-    auto [hc, hr] = tip(132);
-    EXPECT_LT(lc, 46);
-    EXPECT_GT(lr, 46);
-    EXPECT_GT(hc, 46);
-    EXPECT_EQ(at(low, lc, lr)[0], 241);
-    EXPECT_EQ(at(high, hc, hr)[0], 241);
-    EXPECT_NE(at(low, hc, hr)[0], 241);
-    // Mute shows the volume-0 picture.
-    EXPECT_EQ(render_volume_knob(0).pixels, low.pixels);
+    EXPECT_EQ(at(low, 34, 57), kPointer);
+    EXPECT_EQ(at(high, 58, 57), kPointer);
+    EXPECT_NE(at(low, 58, 57), kPointer);
+    EXPECT_NE(at(high, 34, 57), kPointer);
+    // Neither points up as at 50.
+    EXPECT_NE(at(low, 46, 30), kPointer);
+    EXPECT_NE(at(high, 46, 30), kPointer);
 }
 
 TEST(VolumeKnob, TickMarksDoNotDependOnTheVolume)
 {
     const Rgba8Image a = render_volume_knob(10);
     const Rgba8Image b = render_volume_knob(90);
-    int ring_pixels = 0;
     for (int r = 0; r < 92; ++r)
         for (int c = 0; c < 92; ++c) {
             const float x = 0.5f * c - 23, y = 0.5f * r - 23;
             if (x * x + y * y > 256.0f) {
-                ++ring_pixels;
                 ASSERT_EQ(at(a, c, r), at(b, c, r)) << c << "," << r;
             }
         }
-    EXPECT_GT(ring_pixels, 0);
-    // The tick at the top (0 degrees): column 46, 19 units up = row 8.
+    // The tick at the top (0 degrees): column 46, 19 units up = row 8; at
+    // (50, 8), 6 degrees round, the ring shows its plain colour.
     EXPECT_GT(at(a, 46, 8)[0], 36);
+    EXPECT_EQ(at(a, 50, 8), (std::array<int, 4>{36, 40, 43, 255}));
 }
 
 TEST(Grille, HoleCentresAreNearlyBlackAndTheSheetDarkBlueGrey)

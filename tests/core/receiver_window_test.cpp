@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QMetaProperty>
 #include <QSignalSpy>
+
+#include <memory>
+#include <vector>
 
 using korvane::ReceiverWindow;
 
@@ -56,6 +60,19 @@ TEST(ReceiverWindow, ChangeSignalFiresOnlyOnARealChange)
     w.setCurrentIndex(3);
     EXPECT_EQ(status.count(), 1);
     EXPECT_EQ(index.count(), 1);
+    // A picture counts as changed only when its pixels differ; each new one
+    // gets a new address.
+    QSignalSpy knob(&w, &ReceiverWindow::knobImageChanged);
+    QImage picture(4, 4, QImage::Format_RGBA8888);
+    picture.fill(Qt::red);
+    w.setKnobImage(picture);
+    const QString first = w.knobImageUrl();
+    w.setKnobImage(picture.copy());
+    EXPECT_EQ(w.knobImageUrl(), first);
+    picture.fill(Qt::blue);
+    w.setKnobImage(picture);
+    EXPECT_NE(w.knobImageUrl(), first);
+    EXPECT_EQ(knob.count(), 2);
 }
 
 TEST(ReceiverWindow, ModelsAreReplacedWhole)
@@ -78,13 +95,69 @@ TEST(ReceiverWindow, ModelsAreReplacedWhole)
     EXPECT_EQ(w.stationRows()->rowCount(), 0);
 }
 
+namespace {
+
+// Every property of the window, by name, and every model's rows.
+struct Snapshot {
+    QVariantMap properties;
+    std::vector<korvane::SidebarItem> tabs, genres, areas;
+    std::vector<korvane::StationItem> stations;
+
+    explicit Snapshot(ReceiverWindow& w)
+        : tabs(w.viewTabs()->rows()),
+          genres(w.genreChips()->rows()),
+          areas(w.areaChips()->rows()),
+          stations(w.stationRows()->rows())
+    {
+        const QMetaObject* meta = w.metaObject();
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
+            properties.insert(QString::fromLatin1(meta->property(i).name()), meta->property(i).read(&w));
+    }
+
+    bool operator==(const Snapshot&) const = default;
+};
+
+}  // namespace
+
 TEST(ReceiverWindow, CallbacksWithoutAHandlerDoNothing)
 {
     ReceiverWindow w;
-    Q_EMIT w.selectStation(4);
-    Q_EMIT w.playPause();
-    QSignalSpy spy(&w, &ReceiverWindow::volumeStep);
+    korvane::StationItem row;
+    row.name = QStringLiteral("中国之声");
+    w.setStationRows({row});
+    w.setViewTabs({{QStringLiteral("1"), QStringLiteral("中国电台"), 1, true}});
+    w.setCurrentIndex(0);
+    const Snapshot before(w);
+    ASSERT_GT(before.properties.size(), 30);
+    // No change signal of any property fires either.
+    std::vector<std::unique_ptr<QSignalSpy>> changes;
+    const QMetaObject* meta = w.metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        if (meta->property(i).hasNotifySignal())
+            changes.push_back(std::make_unique<QSignalSpy>(&w, meta->property(i).notifySignal()));
+    }
+    QSignalSpy reset(w.stationRows(), &QAbstractItemModel::modelReset);
+
+    Q_EMIT w.addDirectLink(QStringLiteral("名"), QStringLiteral("https://radio.example/live"));
+    Q_EMIT w.searchChanged(QStringLiteral("北京"));
+    Q_EMIT w.settingToggled(QStringLiteral("shuffle"), true);
+    Q_EMIT w.selectView(1);
+    Q_EMIT w.selectGenre(0);
+    Q_EMIT w.selectArea(0);
+    Q_EMIT w.selectStation(0);
+    Q_EMIT w.toggleFavourite(0);
     Q_EMIT w.volumeStep(-5);
-    ASSERT_EQ(spy.count(), 1);
-    EXPECT_EQ(spy.at(0).at(0).toInt(), -5);
+    Q_EMIT w.toggleMute();
+    Q_EMIT w.playPause();
+    Q_EMIT w.nextStation();
+    Q_EMIT w.prevStation();
+    Q_EMIT w.closeWindow();
+    Q_EMIT w.minimizeWindow();
+    Q_EMIT w.toggleMaximize();
+    Q_EMIT w.dragWindow();
+
+    EXPECT_TRUE(Snapshot(w) == before);
+    for (const auto& spy : changes)
+        EXPECT_EQ(spy->count(), 0) << spy->signal().constData();
+    EXPECT_EQ(reset.count(), 0);
 }

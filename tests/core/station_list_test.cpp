@@ -16,6 +16,7 @@ using korvane::Raw;
 using korvane::ReceiverWindow;
 using korvane::SidebarItem;
 using korvane::StationItem;
+using korvane::ViewTab;
 
 namespace {
 
@@ -125,7 +126,7 @@ TEST_F(StationList, SidebarRowsCountTheStoredListsAndTheWholeCatalog)
     state.favs = {"bj", "link:http://x", "gone"};
     state.recents = {"gone", "sh"};
     state.links = {{"L", "http://x"}};
-    state.tab = 2;
+    state.tab = ViewTab::Recents;
     state.genre = "news";
     state.region = "华北";
     rebuild();
@@ -179,7 +180,7 @@ TEST_P(StationListFilter, NarrowsAsTheViewAsks)
     state.favs = {"rock", "bj", "link:http://l1"};
     state.recents = {"cctv", "link:http://l1", "gone", "bj"};
     state.links = {{"北京直链", "http://l1"}, {"", "http://l2/live.M3U8"}};
-    state.tab = c.tab;
+    state.tab = static_cast<ViewTab>(c.tab);
     state.query = c.query;
     state.genre = c.genre;
     state.region = c.region;
@@ -231,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StationList, TabOutOfRangeSelectsNoTabRow)
 {
-    state.tab = 9;
+    state.tab = static_cast<ViewTab>(9);
     rebuild();
     for (const auto& tab : window.viewTabs()->rows())
         EXPECT_FALSE(tab.selected);
@@ -245,7 +246,7 @@ TEST_F(StationList, RowsMarkFavouritesAndLinkRowsShowTheirUrlWhenNameless)
     EXPECT_TRUE(rows()[1].favourite);
 
     state.links = {{"  ", "  http://l2/live.M3U8 "}};
-    state.tab = 3;
+    state.tab = ViewTab::Links;
     rebuild();
     ASSERT_EQ(rows().size(), 1u);
     EXPECT_EQ(rows()[0], (StationItem{QStringLiteral("全国"), QStringLiteral("01"), QStringLiteral("HLS"),
@@ -290,7 +291,7 @@ TEST_F(StationList, AnEmptyCatalogStillListsLinksAndKeepsSavedLists)
     rebuild();
     EXPECT_TRUE(rows().empty());
     EXPECT_EQ(window.stationCountText(), QStringLiteral("0 个电台"));
-    state.tab = 2;
+    state.tab = ViewTab::Recents;
     rebuild();
     EXPECT_EQ(ids(state), std::vector<std::string>{"link:http://u"});
     EXPECT_EQ(window.viewTabs()->rows()[1].count, 1);

@@ -11,9 +11,10 @@
 #include "core/receiver_window.h"
 #include "core/station_list.h"
 #include "support/temp_env.h"
-#include "window_host.h"
+#include "window_under_test.h"
 
 #include <QAccessible>
+#include <QHash>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -25,7 +26,6 @@
 #include <memory>
 
 using korvane::ReceiverWindow;
-using korvane::WindowHost;
 
 namespace {
 
@@ -76,32 +76,24 @@ class AccessibilityTest : public QObject {
 private:
     std::unique_ptr<TempDir> dataDir_;
     std::unique_ptr<ScopedEnv> dataEnv_;
-    std::unique_ptr<ReceiverWindow> receiver_;
-    std::unique_ptr<WindowHost> host_;
+    std::unique_ptr<WindowUnderTest> shown_;
+    ReceiverWindow* receiver_ = nullptr;
 
     QAccessibleInterface* windowInterface() const
     {
-        return QAccessible::queryAccessibleInterface(host_->quickWindow());
+        return QAccessible::queryAccessibleInterface(shown_->window());
     }
 
-    QQuickItem* item(const QString& name) const
-    {
-        auto* found = host_->quickWindow()->findChild<QQuickItem*>(name);
-        if (found == nullptr)
-            qFatal("no element %s", qPrintable(name));
-        return found;
-    }
+    QQuickItem* item(const QString& name) const { return shown_->item(name); }
 
 private Q_SLOTS:
     void init()
     {
         dataDir_ = std::make_unique<TempDir>();
         dataEnv_ = std::make_unique<ScopedEnv>("LOCALAPPDATA", dataDir_->path().string());
-        receiver_ = std::make_unique<ReceiverWindow>();
-        host_ = std::make_unique<WindowHost>();
-        QVERIFY(!host_->create(*receiver_).has_value());
-        QVERIFY(!receiver_->show().has_value());
-        QVERIFY(QTest::qWaitForWindowExposed(host_->quickWindow()));
+        shown_ = std::make_unique<WindowUnderTest>();
+        receiver_ = &shown_->receiver;
+        QVERIFY(shown_->show());
         korvane::StateHandle state(korvane::build_app_state(korvane::load_builtin_catalog(), korvane::Saved{}, 70,
                                                             korvane::Settings{}));
         korvane::rebuild_station_list(*receiver_, *state.access());
@@ -113,8 +105,8 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        host_.reset();
-        receiver_.reset();
+        receiver_ = nullptr;
+        shown_.reset();
         dataEnv_.reset();
         dataDir_.reset();
     }
@@ -132,10 +124,10 @@ private Q_SLOTS:
         // Typing: the value follows, and the list is filtered as it is typed.
         QQuickItem* input = item(QStringLiteral("searchInput"));
         const QPointF centre = input->mapToScene(QPointF(input->width() / 2, input->height() / 2));
-        QTest::mouseClick(host_->quickWindow(), Qt::LeftButton, {}, centre.toPoint());
+        QTest::mouseClick(shown_->window(), Qt::LeftButton, {}, centre.toPoint());
         QTRY_VERIFY(input->hasActiveFocus());
-        QTest::keyClick(host_->quickWindow(), Qt::Key_F);
-        QTest::keyClick(host_->quickWindow(), Qt::Key_M);
+        QTest::keyClick(shown_->window(), Qt::Key_F);
+        QTest::keyClick(shown_->window(), Qt::Key_M);
         QCOMPARE(search->text(QAccessible::Value), QStringLiteral("fm"));
         QCOMPARE(receiver_->searchText(), QStringLiteral("fm"));
         const int typed = listCount();
@@ -206,16 +198,74 @@ private Q_SLOTS:
         }
     }
 
-    void textsReportWhatTheyShow()
+    // Every text element the window shows, with no dialog and with each
+    // dialog open, is reached by walking the tree from the window and
+    // reports exactly its text.
+    void everyVisibleTextIsReachedWithItsText_data()
     {
-        QAccessibleInterface* root = windowInterface();
-        QVERIFY(root != nullptr);
-        for (const char* text : {"浏览", "BROWSE", "分类", "地方", "+ 添加直链电台", "FM 87.5–108 MHz", "中国电台", "MEMORY",
-                                 "PLL · 100 CH", "电台库"})
-            QVERIFY2(has_static_text(root, QString::fromUtf8(text)), text);
+        QTest::addColumn<bool>("linkDialog");
+        QTest::addColumn<bool>("settingsDialog");
+        QTest::newRow("window") << false << false;
+        QTest::newRow("direct-link dialog") << true << false;
+        QTest::newRow("settings dialog") << false << true;
+    }
+
+    void everyVisibleTextIsReachedWithItsText()
+    {
+        QFETCH(bool, linkDialog);
+        QFETCH(bool, settingsDialog);
+        receiver_->setLinkDialogOpen(linkDialog);
+        receiver_->setSettingsOpen(settingsDialog);
+        receiver_->setSearchText(QStringLiteral("x"));  // the clear button's "×" shows too
+        QTRY_VERIFY(item(QStringLiteral("searchClear"))->isVisible());
+        QHash<QObject*, QAccessibleInterface*> reached;
+        walk(windowInterface(), [&](QAccessibleInterface* iface) {
+            if (iface->object() != nullptr)
+                reached.insert(iface->object(), iface);
+        });
+        QList<QQuickItem*> texts;
+        const std::function<void(QQuickItem*)> collect = [&](QQuickItem* at) {
+            if (!at->isVisible() || qFuzzyIsNull(at->opacity()))
+                return;
+            if (at->inherits("QQuickText"))
+                texts.append(at);
+            for (QQuickItem* child : at->childItems())
+                collect(child);
+        };
+        collect(shown_->window()->contentItem());
+        QVERIFY(texts.size() > 60);
+        QStringList missing;
+        for (QQuickItem* text : texts) {
+            const QString shown = text->property("text").toString();
+            QAccessibleInterface* iface = reached.value(text);
+            if (iface == nullptr || iface->role() != QAccessible::StaticText ||
+                iface->text(QAccessible::Name) != shown)
+                missing.append(text->objectName() + QLatin1Char('"') + shown + QLatin1Char('"'));
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
         // A bound text follows its property.
         receiver_->setListTitle(QStringLiteral("我的收藏"));
-        QVERIFY(has_static_text(root, QStringLiteral("我的收藏")));
+        QVERIFY(has_static_text(windowInterface(), QStringLiteral("我的收藏")));
+    }
+
+    // The set-value action runs the edit handler also when the text is the
+    // one the input holds already.
+    void settingTheSameValueStillRunsTheEditHandler()
+    {
+        QAccessibleInterface* search = by_object_name(windowInterface(), QStringLiteral("searchInput"));
+        QVERIFY(search != nullptr);
+        search->setText(QAccessible::Value, QStringLiteral("北京"));
+        QSignalSpy edits(receiver_, &ReceiverWindow::searchChanged);
+        search->setText(QAccessible::Value, QStringLiteral("北京"));
+        QCOMPARE(edits.count(), 1);
+        QCOMPARE(edits.at(0).at(0).toString(), QStringLiteral("北京"));
+        receiver_->setLinkDialogOpen(true);
+        QAccessibleInterface* name = by_object_name(windowInterface(), QStringLiteral("nameInput"));
+        QVERIFY(name != nullptr);
+        name->setText(QAccessible::Value, QString());
+        receiver_->setLinkName(QStringLiteral("旧"));
+        name->setText(QAccessible::Value, QString());
+        QCOMPARE(receiver_->linkName(), QString());
     }
 
     void stationListIsAListOfTheVisibleRows()
@@ -253,7 +303,7 @@ private Q_SLOTS:
             QVERIFY(!input->state().disabled);
             QCOMPARE(input->text(QAccessible::Value), QString());
         }
-        QSignalSpy nameSpy(receiver_.get(), &ReceiverWindow::linkNameChanged);
+        QSignalSpy nameSpy(receiver_, &ReceiverWindow::linkNameChanged);
         name->setText(QAccessible::Value, QStringLiteral("我的电台"));
         url->setText(QAccessible::Value, QStringLiteral("https://radio.example/live"));
         // The same edit handler as typing: the mirrors follow, the
@@ -265,10 +315,10 @@ private Q_SLOTS:
         QVERIFY(!item(QStringLiteral("namePlaceholder"))->isVisible());
         QVERIFY(!item(QStringLiteral("urlPlaceholder"))->isVisible());
         // Confirm hands over what was set.
-        QSignalSpy addSpy(receiver_.get(), &ReceiverWindow::addDirectLink);
+        QSignalSpy addSpy(receiver_, &ReceiverWindow::addDirectLink);
         QQuickItem* confirm = item(QStringLiteral("confirmButton"));
         const QPointF centre = confirm->mapToScene(QPointF(confirm->width() / 2, confirm->height() / 2));
-        QTest::mouseClick(host_->quickWindow(), Qt::LeftButton, {}, centre.toPoint());
+        QTest::mouseClick(shown_->window(), Qt::LeftButton, {}, centre.toPoint());
         QCOMPARE(addSpy.count(), 1);
         QCOMPARE(addSpy.at(0).at(0).toString(), QStringLiteral("我的电台"));
         QCOMPARE(addSpy.at(0).at(1).toString(), QStringLiteral("https://radio.example/live"));
@@ -278,12 +328,7 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QGuiApplication app(argc, argv);
-    AccessibilityTest test;
-    return QTest::qExec(&test, argc, argv);
+    return run_window_test<AccessibilityTest>(argc, argv);
 }
 
 #include "accessibility_test.moc"

@@ -116,7 +116,7 @@ public:
     {
         korvane::AppState state = korvane::build_app_state(korvane::load_builtin_catalog(), korvane::Saved{}, 70,
                                                            korvane::Settings{});
-        state.tab = options.value(QStringLiteral("tab"), 0).toUInt();
+        state.tab = static_cast<korvane::ViewTab>(options.value(QStringLiteral("tab"), 0).toUInt());
         state.query = options.value(QStringLiteral("query")).toString().toStdString();
         state.genre = options.value(QStringLiteral("genre")).toString().toStdString();
         state.region = options.value(QStringLiteral("region")).toString().toStdString();
@@ -200,6 +200,7 @@ public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine* engine)
     {
         korvane::register_stored_fonts();
+        korvane::register_receiver_types();
         engine->rootContext()->setContextProperty(QStringLiteral("Receivers"), new Receivers(engine));
         engine->rootContext()->setContextProperty(QStringLiteral("TestTools"), new TestTools(engine));
     }

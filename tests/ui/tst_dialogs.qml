@@ -186,6 +186,28 @@ TestCase {
         compare(viewSpy.count, 1)
     }
 
+    // While a dialog is open nothing behind it moves: a wheel turn or a drag
+    // over the scrim leaves the station list where it was. Closed again, the
+    // same wheel turn scrolls it.
+    function test_open_dialog_holds_the_list_still_data() {
+        return [{ tag: "direct link", flag: "linkDialogOpen" }, { tag: "settings", flag: "settingsOpen" }]
+    }
+
+    function test_open_dialog_holds_the_list_still(data) {
+        Receivers.fillStations(receiver, 60)
+        const list = find("stationList")
+        tryVerify(() => list.count === 60)
+        compare(list.contentY, 0)
+        receiver[data.flag] = true
+        mouseWheel(list, 300, 100, 0, -360)
+        mouseDrag(list, 300, 250, 0, -200)
+        wait(50)
+        compare(list.contentY, 0, "wheel and drag over the scrim")
+        receiver[data.flag] = false
+        mouseWheel(list, 300, 100, 0, -360)
+        tryVerify(() => list.contentY > 0, 2000, "the closed dialog lets the wheel through")
+    }
+
     // Settings dialog.
 
     function test_settings_geometry_and_default_rows() {

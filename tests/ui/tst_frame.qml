@@ -64,8 +64,8 @@ TestCase {
             { tag: "radioBody", name: "radioBody", rect: [274, 108, 1100, 369] },
             { tag: "listPanel", name: "listPanel", rect: [274, 489, 1100, 373] },
             { tag: "statusBar", name: "statusBar", rect: [10, 862, 1380, 28] },
-            { tag: "brandGroup", name: "brandGroup", rect: [24, undefined, 132, undefined] },
-            { tag: "subtitleArea", name: "subtitleArea", rect: [168, 10, 1099, 34] },
+            { tag: "brandGroup", name: "brandGroup", rect: [24, undefined, undefined, undefined] },
+            { tag: "subtitleArea", name: "subtitleArea", rect: [undefined, 10, undefined, 34] },
             { tag: "windowButtons", name: "windowButtons", rect: [1279, 16, 104, 22] },
             { tag: "minimizeButton", name: "minimizeButton", rect: [1279, 16, 32, 22] },
             { tag: "maximizeButton", name: "maximizeButton", rect: [1315, 16, 32, 22] },
@@ -79,6 +79,40 @@ TestCase {
         for (let i = 0; i < 4; ++i) {
             if (data.rect[i] !== undefined)
                 fuzzyCompare(r[i], data.rect[i], 0.01, data.name + " [" + i + "]")
+        }
+    }
+
+    // The brand group is 132 wide while logo, brand text and badge fit in
+    // it; a wider brand font widens the group and narrows the subtitle area,
+    // and the brand text never runs into the badge.
+    function test_brand_text_and_badge_never_overlap_data() {
+        return [
+            { tag: "the window's own font", family: "", size: 11 },
+            { tag: "a narrow font that fits", family: "JetBrains Mono", size: 11 },
+            { tag: "a wide font", family: "JetBrains Mono", size: 16 },
+        ]
+    }
+
+    function test_brand_text_and_badge_never_overlap(data) {
+        const text = find("brandText")
+        if (data.family !== "")
+            text.font.family = data.family
+        text.font.pixelSize = data.size
+        waitForRendering(window.contentItem)
+        const badge = find("modelBadge")
+        const group = rectOf("brandGroup")
+        const needed = 13 + 7 + text.implicitWidth + 7 + badge.width
+        // Whole pixels, as the title bar's row places its cells.
+        fuzzyCompare(group[2], Math.max(132, Math.ceil(needed)), 0.01)
+        verify(text.mapToItem(null, text.implicitWidth, 0).x <= badge.mapToItem(null, 0, 0).x + 0.01)
+        verify(text.width >= text.implicitWidth - 0.01)
+        const subtitle = rectOf("subtitleArea")
+        fuzzyCompare(subtitle[0], 24 + group[2] + 12, 0.01)
+        fuzzyCompare(subtitle[0] + subtitle[2] + 12, 1279, 0.01)
+        if (needed <= 132) {
+            fuzzyCompare(group[2], 132, 0.01)
+            fuzzyCompare(subtitle[0], 168, 0.01)
+            fuzzyCompare(subtitle[2], 1099, 0.01)
         }
     }
 

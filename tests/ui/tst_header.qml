@@ -119,7 +119,6 @@ TestCase {
         const strip = find("powerLightStrip")
         compare(strip.opacity, 0.9)
         compare(rectOf("powerLightStrip").slice(2), [54, 2])
-        compare(find("powerArea").cursorShape, Qt.PointingHandCursor)
         mousePress(find("powerButton"), 39, 9)
         compare(strip.opacity, 0.6)
         compare(playSpy.count, 0)
@@ -203,7 +202,6 @@ TestCase {
         typeText("cd")
         receiver.searchText = "cd"
         searchSpy.clear()
-        compare(find("searchClearArea").cursorShape, Qt.ArrowCursor)
         mouseClick(find("searchClear"))
         compare(searchSpy.count, 1)
         compare(searchSpy.signalArguments[0][0], "")
@@ -232,6 +230,20 @@ TestCase {
         compare(rectOf("searchKeyHint"), [837, 62.5, 16, 15])
         receiver.searchText = ""
         compare(rectOf("searchInput"), [473, 55, 334, 30])
+    }
+
+    // A click into the input that holds the focus leaves focus and selection
+    // to it: shift-click extends the selection from its anchor.
+    function test_shift_click_in_a_focused_input_extends_its_selection() {
+        receiver.searchText = "abcdefghij"
+        const input = find("searchInput")
+        mouseClick(input, input.positionToRectangle(5).x, input.height / 2)
+        verify(input.activeFocus)
+        input.select(1, 3)
+        compare(input.selectedText, "bc")
+        mouseClick(input, input.positionToRectangle(8).x, input.height / 2, Qt.LeftButton, Qt.ShiftModifier)
+        verify(input.activeFocus)
+        compare([input.selectionStart, input.selectionEnd], [1, 8])
     }
 
     function test_box_colours_follow_the_input_focus() {

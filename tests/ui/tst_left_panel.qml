@@ -168,37 +168,43 @@ TestCase {
         return result
     }
 
+    // Gives the first `count` genre chips the bundled font at a size whose
+    // glyphs advance by whole pixels (6, plus 5 of letter spacing), so that
+    // widths add up exactly on every machine.
+    function useBundledFont(count) {
+        for (let i = 0; i < count; ++i) {
+            const label = findChild(find("genreChip" + i), "chipLabel")
+            label.font.family = "JetBrains Mono"
+            label.font.pointSize = 7.5  // 10 px
+            label.font.letterSpacing = 5
+        }
+        waitForItemPolished(find("genreChipArea"))
+    }
+
     function test_chips_wrap_by_natural_width() {
         // Measure a one-glyph chip, then build labels that fill a line exactly.
-        setSidebar("genreChips", [{ label: "中" }, { label: "中中" }])
+        setSidebar("genreChips", [{ label: "M" }, { label: "MM" }])
+        useBundledFont(2)
         const one = find("genreChip0").width - 16
-        const two = find("genreChip1").width - 16
-        const glyph = two - one
-        verify(glyph > 0)
-        // Glyph advances are whole pixels for this font at this size, so a
-        // line of 224 can be filled exactly: chip A (n glyphs) + 5 + chip B.
+        const glyph = find("genreChip1").width - 16 - one
+        compare(glyph, 11)
+        // Chip A (a glyphs) + 5 + chip B (b glyphs) fill the 224 of a line.
         let fit = null
         for (let a = 1; a < 12 && fit === null; ++a) {
-            const widthA = one + (a - 1) * glyph + 16
-            const rest = 224 - widthA - 5
+            const rest = 224 - (one + (a - 1) * glyph + 16) - 5
             const b = (rest - 16 - one) / glyph + 1
             if (Number.isInteger(b) && b >= 1)
                 fit = [a, b]
         }
-        const labels = []
-        if (fit !== null) {
-            labels.push({ label: "中".repeat(fit[0]) }, { label: "中".repeat(fit[1]) })
-            labels.push({ label: "中" })
-            setSidebar("genreChips", labels)
-            const p = chipPositions("genreChip", 3)
-            compare(find("genreChip0").width + 5 + find("genreChip1").width, 224)
-            compare(p[0], [0, 0])
-            compare(p[1], [find("genreChip0").width + 5, 0], "a chip exactly filling the line stays on it")
-            compare(p[2], [0, 28])
-            compare(find("genreChipArea").height, 23 * 2 + 5)
-        } else {
-            skip("glyph widths do not allow an exact fill: " + one + ", " + glyph)
-        }
+        verify(fit !== null)
+        setSidebar("genreChips", [{ label: "M".repeat(fit[0]) }, { label: "M".repeat(fit[1]) }, { label: "M" }])
+        useBundledFont(3)
+        const p = chipPositions("genreChip", 3)
+        compare(find("genreChip0").width + 5 + find("genreChip1").width, 224)
+        compare(p[0], [0, 0])
+        compare(p[1], [find("genreChip0").width + 5, 0], "a chip exactly filling the line stays on it")
+        compare(p[2], [0, 28])
+        compare(find("genreChipArea").height, 23 * 2 + 5)
     }
 
     function test_chip_that_does_not_fit_starts_a_new_line() {

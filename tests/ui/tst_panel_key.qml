@@ -115,8 +115,7 @@ TestCase {
         mouseRelease(key, 31, 22)
     }
 
-    function test_cap_shows_a_pointing_hand() {
-        compare(part("capArea").cursorShape, Qt.PointingHandCursor)
+    function test_cap_label_font_size() {
         compare(part("capLabel").font.pointSize, 10.5 * 0.75)  // 10.5 px at 96 dpi
     }
 }

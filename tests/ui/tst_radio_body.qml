@@ -178,10 +178,28 @@ TestCase {
         const number = rectOf("volumeNumber")
         fuzzyCompare(number[1], knob[1] + 46 + 4, 0.01)
         fuzzyCompare((knob[1] - 4) - (caption[1] + caption[3]), 445 - (number[1] + number[3]), 0.01)
-        // Both plate legends end at the plate row's right edge, 545 in.
+    }
+
+    // The right end of what a text draws: the last pixel column, near the
+    // plate row's right edge, in which one of its rows is lit.
+    function inkRight(image, name) {
+        const r = rectOf(name)
+        for (let x = Math.ceil(r[0] + r[2]) + 4; x > r[0]; --x) {
+            for (let y = Math.floor(r[1]); y < r[1] + r[3]; ++y) {
+                if (Qt.color(image.pixel(x, y)).r > 0.4)
+                    return x + 1
+            }
+        }
+        return -1
+    }
+
+    // Both plate legends end at the plate row's right edge, 545 in, whatever
+    // their letter spacing: the letters, not their boxes.
+    function test_plate_legends_end_at_the_plate_row_edge() {
+        const image = grabImage(window.contentItem)
         for (const name of ["bandList", "plateBrand"]) {
-            const r = rectOf(name)
-            fuzzyCompare(r[0] + r[2], 274 + 545, 0.01, name)
+            const right = inkRight(image, name)
+            verify(right >= 274 + 545 - 2 && right <= 274 + 545, name + " ends at " + right)
         }
     }
 
