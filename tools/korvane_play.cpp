@@ -1,8 +1,9 @@
-// korvane_play URL [--seconds S] [--volume V] [--read-timeout-ms MS]
-//                  [--stop-after-on-air] [--quiet]
+// korvane_play URL [--seconds S] [--after-on-air A] [--volume V]
+//                  [--read-timeout-ms MS] [--stop-after-on-air] [--quiet]
 //
 // Plays URL through the real engine (start_audio, request_play, the status
-// poll) for S seconds (default 5) and prints, each on its own line:
+// poll) for S seconds (default 5), or for A seconds from the moment it is on
+// air and sounding when that ends sooner, and prints, each on its own line:
 //   flags <ms> tuning=<0|1> on_air=<0|1>   every change the poll saw
 //   first_sound_ms=<ms>                    request_play to the first ring sound
 //   status=<text>                          the failure text at the end, if any
@@ -13,6 +14,8 @@
 // one is used and removed.
 #include "engine/player.h"
 #include "engine/shared_audio_state.h"
+
+#include <algorithm>
 #include "base/log.h"
 
 #include <chrono>
@@ -33,6 +36,7 @@ using Clock = std::chrono::steady_clock;
 struct Options {
     std::string url;
     double seconds = 5.0;
+    std::optional<double> after_on_air;
     int volume = 70;
     std::optional<long> read_timeout_ms;
     bool stop_after_on_air = false;
@@ -41,7 +45,7 @@ struct Options {
 
 int usage()
 {
-    std::cerr << "usage: korvane_play URL [--seconds S] [--volume V] [--read-timeout-ms MS]"
+    std::cerr << "usage: korvane_play URL [--seconds S] [--after-on-air A] [--volume V] [--read-timeout-ms MS]"
                  " [--stop-after-on-air] [--quiet]\n";
     return 2;
 }
@@ -54,6 +58,8 @@ std::optional<Options> parse(int argc, char** argv)
         const bool has_value = i + 1 < argc;
         if (a == "--seconds" && has_value)
             o.seconds = std::atof(argv[++i]);
+        else if (a == "--after-on-air" && has_value)
+            o.after_on_air = std::atof(argv[++i]);
         else if (a == "--volume" && has_value)
             o.volume = std::atoi(argv[++i]);
         else if (a == "--read-timeout-ms" && has_value)
@@ -113,7 +119,8 @@ int main(int argc, char** argv)
         korvane::set_output_volume(player, options->volume);
         const auto start = Clock::now();
         korvane::request_play(player, options->url);
-        const auto end = start + std::chrono::duration<double>(options->seconds);
+        auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options->seconds));
+        bool end_moved = false;
         bool tuning = false;
         bool on_air = false;
         bool first = true;
@@ -136,6 +143,11 @@ int main(int argc, char** argv)
             final_status = status.status;
             if (options->stop_after_on_air && on_air && first_sound_ms)
                 break;
+            if (options->after_on_air && on_air && first_sound_ms && !end_moved) {
+                end = std::min(end, Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                      std::chrono::duration<double>(*options->after_on_air)));
+                end_moved = true;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(first_sound_ms ? 20 : 1));
         }
         korvane::request_stop(player);

@@ -333,7 +333,7 @@ TEST(PlayHarness, PlaysAUrlAndPrintsTheFlagsAndLogLines)
 {
     audio_test::StreamServer server;
     audio_test::DiskOutput disk;
-    const std::string out = audio_test::run_harness({server.url("/file/tone.mp3"), "--seconds", "1.5"});
+    const std::string out = audio_test::run_harness({server.url("/file/tone.mp3"), "--seconds", "30", "--after-on-air", "1.5"});
     EXPECT_NE(out.find("audio=1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("tuning=1 on_air=0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("tuning=0 on_air=1\n"), std::string::npos) << out;

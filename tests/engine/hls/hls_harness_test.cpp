@@ -21,7 +21,7 @@ struct HarnessCase {
     const char* name;
     const char* config;  // routes of the test server
     const char* path;    // what the harness plays
-    const char* seconds;
+    const char* seconds;  // how long it plays once on air
     const char* status;  // the failure text at the end; "" for none
     const char* sound_line;
     // For the live cases a segment that only a reloaded playlist lists.
@@ -59,7 +59,7 @@ TEST_P(HlsThroughTheEngine, PlaysTheToneOnTheOutput)
     audio_test::LogFolder log;
     audio_test::DiskOutput output;
 
-    const std::string out = audio_test::run_harness({server.url(c.path), "--seconds", c.seconds});
+    const std::string out = audio_test::run_harness({server.url(c.path), "--seconds", "30", "--after-on-air", c.seconds});
     EXPECT_NE(out.find("saw_tuning=1 saw_on_air=1"), std::string::npos) << out;
     EXPECT_NE(out.find("first_sound_ms="), std::string::npos) << out;
     if (*c.status) {
