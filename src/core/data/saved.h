@@ -35,6 +35,11 @@ std::optional<Saved> read_saved(std::string_view text);
 // read_saved, with every field absent or empty on any error.
 Saved parse_saved(std::string_view text);
 
+// The settings file's text: pretty-printed with two-space indentation, "[]"
+// for an empty list, no line break after the closing brace; an absent volume
+// is written as 70, an absent setting as false.
+std::string saved_text(const Saved& saved);
+
 // Reads a `links` value: an array whose elements are objects (`name`, `url`)
 // or arrays of up to two strings. nullopt when it breaks any rule. The
 // settings reader reads its `links` the same way.

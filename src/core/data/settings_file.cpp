@@ -6,99 +6,14 @@
 #include "core/app_state.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <system_error>
-#include <utility>
 #include <vector>
 
 namespace korvane {
 namespace {
-
-void append_escaped(std::string& out, std::string_view text)
-{
-    static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20) {
-                out += "\\u00";
-                out += kHex[c >> 4];
-                out += kHex[c & 0x0F];
-            } else {
-                out += ch;
-            }
-        }
-    }
-    out += '"';
-}
-
-void append_key(std::string& out, std::string_view indent, std::string_view key)
-{
-    out += indent;
-    append_escaped(out, key);
-    out += ": ";
-}
-
-void append_text_list(std::string& out, const std::vector<std::string>& list)
-{
-    if (list.empty()) {
-        out += "[]";
-        return;
-    }
-    out += "[\n";
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        out += "    ";
-        append_escaped(out, list[i]);
-        out += i + 1 < list.size() ? ",\n" : "\n";
-    }
-    out += "  ]";
-}
-
-void append_link_list(std::string& out, const std::vector<LinkRec>& links)
-{
-    if (links.empty()) {
-        out += "[]";
-        return;
-    }
-    out += "[\n";
-    for (std::size_t i = 0; i < links.size(); ++i) {
-        out += "    {\n";
-        append_key(out, "      ", "name");
-        append_escaped(out, links[i].name);
-        out += ",\n";
-        append_key(out, "      ", "url");
-        append_escaped(out, links[i].url);
-        out += "\n    }";
-        out += i + 1 < links.size() ? ",\n" : "\n";
-    }
-    out += "  ]";
-}
 
 // "20261215T225012.123456Z": the UTC date and time, sortable as text.
 std::string kept_file_time()
@@ -198,36 +113,6 @@ Saved load_saved()
     if (!text)
         return {};
     return parse_saved(*text);
-}
-
-std::string saved_text(const Saved& saved)
-{
-    std::string out = "{\n";
-    append_key(out, "  ", "favs");
-    append_text_list(out, saved.favs);
-    out += ",\n";
-    append_key(out, "  ", "links");
-    append_link_list(out, saved.links);
-    out += ",\n";
-    append_key(out, "  ", "recents");
-    append_text_list(out, saved.recents);
-    out += ",\n";
-    append_key(out, "  ", "volume");
-    out += std::to_string(saved.volume.value_or(70));
-    const std::array<std::pair<std::string_view, const std::optional<bool>*>, 5> settings = {{
-        {"autostart", &saved.autostart},
-        {"autoplay", &saved.autoplay},
-        {"resume", &saved.resume},
-        {"shuffle", &saved.shuffle},
-        {"skip", &saved.skip},
-    }};
-    for (const auto& [key, value] : settings) {
-        out += ",\n";
-        append_key(out, "  ", key);
-        out += value->value_or(false) ? "true" : "false";
-    }
-    out += "\n}";
-    return out;
 }
 
 void save_state(const AppState& state)

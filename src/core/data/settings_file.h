@@ -20,10 +20,6 @@ std::filesystem::path state_file_path();
 // record, silently.
 Saved load_saved();
 
-// The file's text: pretty-printed with two-space indentation, "[]" for an
-// empty list, no line break after the closing brace.
-std::string saved_text(const Saved& saved);
-
 // Writes the state's favourites, links, recents, volume and five settings to
 // state.json, creating the data folder first. The new text goes to a
 // temporary file in the same folder that is then renamed over state.json, so
