@@ -115,15 +115,9 @@ private:
         if (skipped_depth_ > 0)
             return true;
         const JsonSlot slot = next_slot();
-        switch (slot.kind) {
-        case JsonSlot::Kind::Refuse:
-            return false;
-        case JsonSlot::Kind::Skip:
-            return true;
-        case JsonSlot::Kind::Read:
-            return slot.scalar(slot.target, value);
-        }
-        return false;
+        if (slot.kind != JsonSlot::Kind::Read)
+            return slot.kind == JsonSlot::Kind::Skip;
+        return slot.scalar(slot.target, value);
     }
 
     bool open(JsonContainerType type)
@@ -135,20 +129,15 @@ private:
             return true;
         }
         const JsonSlot slot = next_slot();
-        switch (slot.kind) {
-        case JsonSlot::Kind::Refuse:
-            return false;
-        case JsonSlot::Kind::Skip:
+        if (slot.kind == JsonSlot::Kind::Skip) {
             skipped_depth_ = 1;
             return true;
-        case JsonSlot::Kind::Read:
-            if (auto container = slot.open(slot.target, type)) {
-                open_.push_back(std::move(container));
-                return true;
-            }
-            return false;
         }
-        return false;
+        auto container = slot.kind == JsonSlot::Kind::Read ? slot.open(slot.target, type) : nullptr;
+        if (!container)
+            return false;
+        open_.push_back(std::move(container));
+        return true;
     }
 
     bool close()

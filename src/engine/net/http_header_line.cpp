@@ -3,9 +3,7 @@
 #include "base/ascii.h"
 
 namespace korvane {
-namespace {
-
-std::string_view without_blanks(std::string_view s)
+std::string_view trim_blanks(std::string_view s)
 {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     while (!s.empty() && blank(s.front()))
@@ -15,8 +13,6 @@ std::string_view without_blanks(std::string_view s)
     return s;
 }
 
-}  // namespace
-
 HttpHeaderLine parse_http_header_line(std::string_view line)
 {
     HttpHeaderLine out;
@@ -24,7 +20,7 @@ HttpHeaderLine parse_http_header_line(std::string_view line)
         out.kind = HttpHeaderLine::Kind::StatusLine;
         return out;
     }
-    const std::string_view content = without_blanks(line);
+    const std::string_view content = trim_blanks(line);
     if (content.empty()) {
         out.kind = HttpHeaderLine::Kind::End;
         return out;
@@ -33,8 +29,8 @@ HttpHeaderLine parse_http_header_line(std::string_view line)
     if (colon == std::string_view::npos || line.front() == ' ' || line.front() == '\t')
         return out;
     out.kind = HttpHeaderLine::Kind::Field;
-    out.name = ascii_lower(without_blanks(content.substr(0, colon)));
-    out.value = std::string(without_blanks(content.substr(colon + 1)));
+    out.name = ascii_lower(trim_blanks(content.substr(0, colon)));
+    out.value = std::string(trim_blanks(content.substr(colon + 1)));
     return out;
 }
 

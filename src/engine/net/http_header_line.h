@@ -23,4 +23,7 @@ struct HttpHeaderLine {
 
 HttpHeaderLine parse_http_header_line(std::string_view line);
 
+// The text without spaces, tabs, carriage returns and line feeds at either end.
+std::string_view trim_blanks(std::string_view s);
+
 }  // namespace korvane
