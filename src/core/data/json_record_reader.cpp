@@ -9,12 +9,18 @@ namespace json_detail {
 
 bool SeenKeys::add(std::string& key)
 {
-    for (const std::string& k : keys_) {
-        if (k == key)
-            return false;
+    constexpr std::size_t kListed = 16;
+    if (few_.size() < kListed) {
+        for (const std::string& k : few_) {
+            if (k == key)
+                return false;
+        }
+        few_.push_back(std::move(key));
+        return true;
     }
-    keys_.push_back(std::move(key));
-    return true;
+    if (many_.empty())
+        many_.insert(few_.begin(), few_.end());
+    return many_.insert(std::move(key)).second;
 }
 
 }  // namespace json_detail

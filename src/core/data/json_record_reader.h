@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -142,14 +143,17 @@ private:
     std::vector<E>& out_;
 };
 
-// Small records (every record here) check their keys by a linear search.
+// The keys of one record object so far. A few are searched in a list; an
+// object with many keys (only hostile input has them) moves to a hash set so
+// that reading stays linear.
 class SeenKeys {
 public:
-    // False when the key was seen before.
+    // Takes the key; false when it was seen before.
     bool add(std::string& key);
 
 private:
-    std::vector<std::string> keys_;
+    std::vector<std::string> few_;
+    std::unordered_set<std::string> many_;
 };
 
 template <class R>

@@ -85,6 +85,16 @@ TEST(ParseSaved, NullVolumeAndSettingsAreAbsentAndForeignKeysAreSkipped)
     EXPECT_EQ(s.favs, std::vector<std::string>{"x"});
 }
 
+TEST(ParseSaved, ARepeatedKeyIsFoundAmongManyForeignKeys)
+{
+    std::string text = "{";
+    for (int i = 0; i < 100000; ++i)
+        text += "\"k" + std::to_string(i) + "\":0,";
+    EXPECT_EQ(parse_saved(text + R"("favs":["x"]})").favs, std::vector<std::string>{"x"});
+    EXPECT_EQ(parse_saved(text + R"("favs":["x"],"k5":1})"), Saved{}) << "an early key repeated late";
+    EXPECT_EQ(parse_saved(text + R"("favs":["x"],"k99999":1})"), Saved{}) << "a late key repeated";
+}
+
 struct BadSettings {
     const char* what;
     std::string text;
