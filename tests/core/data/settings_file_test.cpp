@@ -368,6 +368,11 @@ struct UnreadableState {
     std::string text;  // what state.json holds; empty for a folder in its place
 };
 
+void PrintTo(const UnreadableState& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class SaveStateUnreadable : public SaveState, public ::testing::WithParamInterface<UnreadableState> {};
 
 TEST_P(SaveStateUnreadable, IsKeptBesideTheNewFileBeforeTheFirstSave)
