@@ -2,6 +2,7 @@
 
 #include "core/data/saved.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 

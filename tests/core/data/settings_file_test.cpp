@@ -76,6 +76,15 @@ TEST(ParseSaved, LinkFormsAndMissingLinkFields)
                                              {"", ""}}));
 }
 
+TEST(ReadLinkList, ReadsALinksValueOnItsOwnAllOrNothing)
+{
+    EXPECT_EQ(korvane::read_link_list(R"([["a","http://a"],{"url":"http://b","x":[1,{"y":2}]}])"),
+              (std::vector<LinkRec>{{"a", "http://a"}, {"", "http://b"}}));
+    EXPECT_EQ(korvane::read_link_list("[]"), std::vector<LinkRec>{});
+    for (const char* bad : {"null", "{}", R"([["a","b"],null])", R"([{"name":1}])", R"([["a","b","c"]])"})
+        EXPECT_EQ(korvane::read_link_list(bad), std::nullopt) << bad;
+}
+
 TEST(ParseSaved, NullVolumeAndSettingsAreAbsentAndForeignKeysAreSkipped)
 {
     const Saved s = parse_saved(
