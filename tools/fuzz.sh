@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs each for SECONDS (default 10) from the
-# committed seed corpus. New inputs go to a scratch folder, never into the
+# committed seed corpus (fuzz/corpus/<target without fuzz_>/). New inputs go to a scratch folder, never into the
 # tree. A crash, leak or sanitizer report fails the script and leaves the
 # reproducer in build-fuzz/artifacts/.
 #
@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-10}"
-targets=(fuzz_playlist fuzz_ts fuzz_adts)
+targets=(fuzz_playlist fuzz_ts fuzz_adts fuzz_http_header fuzz_catalog fuzz_settings)
 
 source tools/configure.sh
 CC=clang-14 CXX=clang++-14 configure build-fuzz -DKORVANE_FUZZ=ON -DKORVANE_UI=OFF -DKORVANE_TESTS=OFF \
@@ -30,7 +30,11 @@ for target in "${targets[@]}"; do
   name="${target#fuzz_}"
   mkdir -p "$scratch/$name"
   extra=()
-  [ -f "fuzz/$name.dict" ] && extra+=("-dict=fuzz/$name.dict")
+  case "$name" in
+    catalog | settings) dict=fuzz/json.dict ;;
+    *) dict="fuzz/$name.dict" ;;
+  esac
+  [ -f "$dict" ] && extra+=("-dict=$dict")
   echo "-- $target for ${seconds}s"
   log="build-fuzz/artifacts/$target.log"
   status=0

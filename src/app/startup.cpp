@@ -8,6 +8,7 @@
 #include "core/panel_images.h"
 #include "base/panic.h"
 #include "app/engine_playback.h"
+#include "app/qt_messages.h"
 #include "app/startup_timeline.h"
 #include "core/receiver_window.h"
 #include "core/timers.h"
@@ -23,7 +24,6 @@
 #include <QSGRendererInterface>
 #include <QTimer>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,30 +32,6 @@
 
 namespace korvane {
 namespace {
-
-// Set once the windowing back end is up: a fatal Qt message before then is a
-// platform error (exit 1), after it an internal one (PANIC).
-std::atomic<bool> g_platform_ready{false};
-
-void on_qt_message(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type != QtFatalMsg) {
-        const QByteArray text = qFormatLogMessage(type, context, message).toLocal8Bit();
-        std::fprintf(stderr, "%s\n", text.constData());
-        return;
-    }
-    if (!g_platform_ready.load()) {
-        std::fprintf(stderr, "Error: %s\n", message.toUtf8().constData());
-        std::fflush(stderr);
-        std::_Exit(1);
-    }
-    std::string report = "fatal error at ";
-    report += context.file != nullptr ? context.file : "<qt>";
-    report += ':' + std::to_string(context.line) + ":0:\n";
-    report += message.toStdString();
-    log_panic(report);
-    std::_Exit(134);
-}
 
 int platform_error(const QString& description)
 {
@@ -83,10 +59,9 @@ int run_receiver(int argc, char** argv, const StartupHooks& hooks)
 
     // Native windowing back end (unless QT_QPA_PLATFORM names another) with
     // the software scene-graph renderer.
-    qInstallMessageHandler(on_qt_message);
+    install_qt_message_handler();
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QGuiApplication app(argc, argv);
-    g_platform_ready.store(true);
     mark_startup_phase("toolkit-up");
 
     // The audio output opens on a thread of its own while the window loads
@@ -100,6 +75,7 @@ int run_receiver(int argc, char** argv, const StartupHooks& hooks)
     auto host = std::make_unique<WindowHost>();
     if (auto error = host->create(*receiver))
         return platform_error(*error);
+    mark_window_created();
     mark_startup_phase("qml-loaded");
     receiver->setGrilleImage(to_qimage(render_grille()));
     receiver->setOnline(true);

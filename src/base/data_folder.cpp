@@ -2,13 +2,12 @@
 
 #include "base/utf8_check.h"
 
-#include <cstdint>
 #include <cstdlib>
-#include <string_view>
 
 namespace korvane {
 namespace {
 
+// The variable's value when it is set and valid UTF-8.
 const char* usable_env(const char* name)
 {
     const char* v = std::getenv(name);
@@ -19,20 +18,26 @@ const char* usable_env(const char* name)
 
 }  // namespace
 
+DataFolderParts data_folder_parts()
+{
+    if (const char* local = usable_env("LOCALAPPDATA"))
+        return {local, false};
+#ifndef _WIN32
+    if (const char* xdg = usable_env("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0')
+        return {xdg, false};
+    if (const char* home = usable_env("HOME"); home != nullptr && *home != '\0')
+        return {home, true};
+#endif
+    return {".", false};
+}
+
 std::filesystem::path data_folder()
 {
-    const std::filesystem::path leaf = "KORVANE Native";
-    if (const char* local = usable_env("LOCALAPPDATA"))
-        return std::filesystem::path(local) / leaf;
-#ifdef _WIN32
-    return std::filesystem::path(".") / leaf;
-#else
-    if (const char* xdg = usable_env("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0')
-        return std::filesystem::path(xdg) / leaf;
-    if (const char* home = usable_env("HOME"); home != nullptr && *home != '\0')
-        return std::filesystem::path(home) / ".local" / "share" / leaf;
-    return std::filesystem::path(".") / leaf;
-#endif
+    const DataFolderParts parts = data_folder_parts();
+    std::filesystem::path folder = parts.root;
+    if (parts.under_home)
+        folder /= ".local/share";
+    return folder / kDataFolderName;
 }
 
 }  // namespace korvane

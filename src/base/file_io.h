@@ -20,7 +20,15 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path);
 // temporary file is removed and the old file stays as it was.
 bool write_file_replacing(const std::filesystem::path& path, std::string_view text);
 
+// write_file_replacing's temporary file is path + kTempFileMarker +
+// process_tag() of the writing process.
+inline constexpr std::string_view kTempFileMarker = ".tmp-";
+
 // This process's identity as text, for naming temporary files.
 std::string process_tag();
+
+// Whether the process that process_tag() named `tag` has certainly ended
+// (false for a running process, and for a tag that names no process id).
+bool process_has_ended(std::string_view tag);
 
 }  // namespace korvane

@@ -1,10 +1,12 @@
 #include "base/file_io.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <system_error>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace korvane {
@@ -41,6 +43,16 @@ std::string process_tag()
     return std::to_string(::getpid());
 }
 
+bool process_has_ended(std::string_view tag)
+{
+    pid_t pid = 0;
+    const auto [end, ec] = std::from_chars(tag.data(), tag.data() + tag.size(), pid);
+    if (ec != std::errc{} || end != tag.data() + tag.size() || pid <= 0)
+        return false;
+    // Signal 0 only asks whether the process exists.
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
 std::optional<std::string> read_whole_file(const std::filesystem::path& path)
 {
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -61,7 +73,7 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path)
 bool write_file_replacing(const std::filesystem::path& path, std::string_view text)
 {
     std::filesystem::path temp = path;
-    temp += ".tmp-" + process_tag();
+    temp += std::string(kTempFileMarker) + process_tag();
     std::error_code ec;
     if (!write_and_sync(temp, text)) {
         std::filesystem::remove(temp, ec);

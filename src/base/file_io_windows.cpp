@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <charconv>
 #include <system_error>
 
 namespace korvane {
@@ -40,6 +41,21 @@ std::string process_tag()
     return std::to_string(GetCurrentProcessId());
 }
 
+bool process_has_ended(std::string_view tag)
+{
+    DWORD pid = 0;
+    const auto [end, ec] = std::from_chars(tag.data(), tag.data() + tag.size(), pid);
+    if (ec != std::errc{} || end != tag.data() + tag.size() || pid == 0)
+        return false;
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (process == nullptr)
+        return GetLastError() == ERROR_INVALID_PARAMETER;  // no process has that id
+    DWORD code = 0;
+    const bool ended = GetExitCodeProcess(process, &code) && code != STILL_ACTIVE;
+    CloseHandle(process);
+    return ended;
+}
+
 std::optional<std::string> read_whole_file(const std::filesystem::path& path)
 {
     FileHandle file{CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -62,7 +78,7 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path)
 bool write_file_replacing(const std::filesystem::path& path, std::string_view text)
 {
     std::filesystem::path temp = path;
-    temp += L".tmp-" + std::to_wstring(GetCurrentProcessId());
+    temp += std::string(kTempFileMarker) + process_tag();
     std::error_code ec;
     if (!write_and_sync(temp, text)) {
         std::filesystem::remove(temp, ec);

@@ -30,11 +30,12 @@ std::string mask_url(std::string_view url)
     if (at != std::string_view::npos) {
         const auto userinfo = url.substr(authority, at);
         out += url.substr(0, authority);
+        // A user name without password is often a token of its own.
         if (const auto colon = userinfo.find(':'); colon != std::string_view::npos) {
             out += userinfo.substr(0, colon);
             out += ":***";
-        } else {
-            out += userinfo;
+        } else if (!userinfo.empty()) {
+            out += "***";
         }
         out += url.substr(authority + at);
     } else {
@@ -62,7 +63,11 @@ std::string mask_url(std::string_view url)
             start = amp + 1;
         }
     }
-    out += fragment;
+    // A fragment can carry a token too (#access_token=...).
+    if (fragment.size() > 1)
+        out += "#***";
+    else
+        out += fragment;
     return out;
 }
 

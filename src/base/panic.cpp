@@ -1,5 +1,6 @@
 #include "base/panic.h"
 
+#include "base/data_folder.h"
 #include "base/log.h"
 
 #include <csignal>
@@ -76,24 +77,15 @@ void on_fatal_signal(int sig)
     char path[4096];
     char* pp = path;
     const char* pend = path + sizeof path - 32;
-    // Same folder rule as data_folder(), reduced to what a signal handler may do.
-    const char* local = std::getenv("LOCALAPPDATA");
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    if (local != nullptr) {
-        append_text(pp, pend, local);
-        if (pp > path)
-            append_text(pp, pend, "/");
-    } else if (xdg != nullptr && *xdg != '\0') {
-        append_text(pp, pend, xdg);
+    // The folder rule of data_folder(), without allocating.
+    const DataFolderParts folder = data_folder_parts();
+    append_text(pp, pend, folder.root);
+    if (pp > path)
         append_text(pp, pend, "/");
-    } else if (home != nullptr && *home != '\0') {
-        append_text(pp, pend, home);
-        append_text(pp, pend, "/.local/share/");
-    } else {
-        append_text(pp, pend, "./");
-    }
-    append_text(pp, pend, "KORVANE Native/korvane.log");
+    if (folder.under_home)
+        append_text(pp, pend, ".local/share/");
+    append_text(pp, pend, kDataFolderName);
+    append_text(pp, pend, "/korvane.log");
     *pp = '\0';
 
     char line[256];
@@ -123,9 +115,15 @@ void on_fatal_signal(int sig)
 
 void log_panic(std::string_view report)
 {
-    std::string text = "PANIC ";
-    text += report;
-    log_line(text);
+    // The first line feed parts the place from the message; the message may
+    // hold anything and is made log-safe like every other text.
+    std::string head = "PANIC ";
+    const std::size_t feed = report.find('\n');
+    head += report.substr(0, feed);
+    if (feed == std::string_view::npos)
+        log_line(head);
+    else
+        log_line_with_detail(head, report.substr(feed + 1));
 }
 
 void fatal_error(std::string_view message, std::source_location where)

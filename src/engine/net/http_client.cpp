@@ -1,6 +1,7 @@
 #include "engine/net/http_client.h"
 
 #include "base/ascii.h"
+#include "engine/net/http_header_line.h"
 
 #include <curl/curl.h>
 
@@ -27,16 +28,6 @@ void init_curl_once()
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-std::string_view trim_blanks(std::string_view s)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return s;
 }
 
 std::string timeout_text(std::chrono::milliseconds limit)
@@ -182,14 +173,13 @@ struct HttpBody::Transfer {
         auto& t = *static_cast<Transfer*>(user);
         const size_t len = size * count;
         t.bytes_seen += len;
-        const std::string_view line(data, len);
-        if (line.starts_with("HTTP/")) {
+        const HttpHeaderLine h = parse_http_header_line(std::string_view(data, len));
+        switch (h.kind) {
+        case HttpHeaderLine::Kind::StatusLine:
             t.headers.clear();
             t.location_seen = false;
-            return len;
-        }
-        const std::string_view content = trim_blanks(line);
-        if (content.empty()) {
+            break;
+        case HttpHeaderLine::Kind::End: {
             long code = 0;
             curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
             // A 3xx with a Location is followed by the client (or fails it);
@@ -197,16 +187,16 @@ struct HttpBody::Transfer {
             const bool redirect = code >= 300 && code < 400 && t.location_seen;
             if (code >= 200 && !redirect)
                 t.headers_final = true;
-            return len;
+            break;
         }
-        const auto colon = content.find(':');
-        if (colon == std::string_view::npos || line.front() == ' ' || line.front() == '\t')
-            return len;
-        std::string name(trim_blanks(content.substr(0, colon)));
-        name = ascii_lower(name);
-        if (name == "location")
-            t.location_seen = true;
-        t.headers.emplace_back(std::move(name), std::string(trim_blanks(content.substr(colon + 1))));
+        case HttpHeaderLine::Kind::Field:
+            if (h.name == "location")
+                t.location_seen = true;
+            t.headers.emplace_back(h.name, h.value);
+            break;
+        case HttpHeaderLine::Kind::Ignored:
+            break;
+        }
         return len;
     }
 

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <algorithm>
+#include <map>
 
 using korvane::Raw;
 
@@ -19,28 +20,51 @@ Raw station(std::string name, std::string state = {}, std::vector<std::string> t
 
 }  // namespace
 
-TEST(ClassificationTables, HaveTheirSizesAndNoEmptyEntries)
+TEST(ClassificationTables, EveryProvinceKeywordFindsItsOwnProvince)
 {
-    std::size_t keywords = 0;
-    std::set<std::string_view> names;
-    for (const auto& p : korvane::kProvinces) {
-        names.insert(p.name);
-        for (auto k : p.keywords) {
-            EXPECT_FALSE(k.empty());
-            ++keywords;
+    // An empty or misplaced keyword, or one that an earlier row's keyword
+    // shadows, would send a station elsewhere.
+    for (std::size_t p = 0; p < korvane::kProvinces.size(); ++p) {
+        const auto& province = korvane::kProvinces[p];
+        for (auto keyword : province.keywords) {
+            EXPECT_EQ(korvane::classify_province(station("x", std::string(keyword))), province.name) << keyword;
+            EXPECT_EQ(korvane::classify_province(station(std::string(keyword))), province.name) << keyword;
         }
     }
-    EXPECT_EQ(keywords, 244u);
-    EXPECT_EQ(names.size(), 33u);
-    EXPECT_EQ(korvane::kProvinces.front().name, "北京");
-    EXPECT_EQ(korvane::kProvinces.back().name, "台湾");
-    // Every macro-region member is a province name.
+}
+
+TEST(ClassificationTables, EveryProvinceButShanghaiIsInExactlyOneAreaGroup)
+{
+    std::map<std::string_view, int> groups_of;
+    for (const auto& p : korvane::kProvinces)
+        groups_of[p.name] = 0;
     for (auto region : korvane::kRegions) {
-        for (auto member : korvane::region_group(region))
-            EXPECT_TRUE(names.contains(member)) << member;
+        for (auto member : korvane::region_group(region)) {
+            ASSERT_TRUE(groups_of.contains(member)) << region << " names no province: " << member;
+            ++groups_of[member];
+        }
     }
-    EXPECT_TRUE(korvane::region_group("上海").empty());
-    EXPECT_EQ(korvane::region_group("西部").size(), 8u);
+    for (const auto& [name, count] : groups_of)
+        EXPECT_EQ(count, name == "上海" ? 0 : 1) << name;
+
+    // A station of a group's province is on that group's chip.
+    for (auto region : korvane::kRegions) {
+        for (auto member : korvane::region_group(region)) {
+            const auto& province = *std::find_if(korvane::kProvinces.begin(), korvane::kProvinces.end(),
+                                                 [&](const auto& p) { return p.name == member; });
+            EXPECT_TRUE(korvane::region_matches(station("x", std::string(province.keywords.front())), region))
+                << region << " / " << member;
+        }
+    }
+}
+
+TEST(ClassificationTables, NationwideKeywordsPutANameOnTheNationwideChip)
+{
+    for (auto keyword : korvane::kNationwideKeywords) {
+        EXPECT_TRUE(korvane::region_matches(station("Radio " + std::string(keyword) + " FM"), "全国")) << keyword;
+        EXPECT_FALSE(korvane::region_matches(station("Radio", std::string(keyword)), "全国"))
+            << "the state is not looked at: " << keyword;
+    }
 }
 
 struct ProvinceCase {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -13,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <vector>
 
 using korvane::LinkRec;
 using korvane::parse_saved;
@@ -73,6 +76,15 @@ TEST(ParseSaved, LinkFormsAndMissingLinkFields)
                                              {"", ""}}));
 }
 
+TEST(ReadLinkList, ReadsALinksValueOnItsOwnAllOrNothing)
+{
+    EXPECT_EQ(korvane::read_link_list(R"([["a","http://a"],{"url":"http://b","x":[1,{"y":2}]}])"),
+              (std::vector<LinkRec>{{"a", "http://a"}, {"", "http://b"}}));
+    EXPECT_EQ(korvane::read_link_list("[]"), std::vector<LinkRec>{});
+    for (const char* bad : {"null", "{}", R"([["a","b"],null])", R"([{"name":1}])", R"([["a","b","c"]])"})
+        EXPECT_EQ(korvane::read_link_list(bad), std::nullopt) << bad;
+}
+
 TEST(ParseSaved, NullVolumeAndSettingsAreAbsentAndForeignKeysAreSkipped)
 {
     const Saved s = parse_saved(
@@ -80,6 +92,16 @@ TEST(ParseSaved, NullVolumeAndSettingsAreAbsentAndForeignKeysAreSkipped)
     EXPECT_FALSE(s.volume.has_value());
     EXPECT_FALSE(s.skip.has_value());
     EXPECT_EQ(s.favs, std::vector<std::string>{"x"});
+}
+
+TEST(ParseSaved, ARepeatedKeyIsFoundAmongManyForeignKeys)
+{
+    std::string text = "{";
+    for (int i = 0; i < 100000; ++i)
+        text += "\"k" + std::to_string(i) + "\":0,";
+    EXPECT_EQ(parse_saved(text + R"("favs":["x"]})").favs, std::vector<std::string>{"x"});
+    EXPECT_EQ(parse_saved(text + R"("favs":["x"],"k5":1})"), Saved{}) << "an early key repeated late";
+    EXPECT_EQ(parse_saved(text + R"("favs":["x"],"k99999":1})"), Saved{}) << "a late key repeated";
 }
 
 struct BadSettings {
@@ -321,4 +343,149 @@ TEST_F(SaveState, AnUnwritableFolderIsIgnored)
     korvane::AppState state;
     korvane::save_state(state);  // must not throw or crash
     EXPECT_EQ(korvane::load_saved(), Saved{});
+}
+
+namespace {
+
+// The kept copies of unreadable files in the folder, oldest first.
+std::vector<std::filesystem::path> kept_copies(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> kept;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        if (e.path().filename().string().starts_with("state.json.unreadable-"))
+            kept.push_back(e.path());
+    }
+    std::sort(kept.begin(), kept.end());
+    return kept;
+}
+
+std::vector<std::string> log_lines(const std::filesystem::path& folder)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(read_file(folder / "korvane.log"));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line.substr(std::min<std::size_t>(line.size(), 11)));
+    return lines;
+}
+
+const std::string kGoodState = R"({"favs":["keep-me"],"links":[{"name":"电台","url":"http://u"}],"volume":40})";
+
+}  // namespace
+
+struct UnreadableState {
+    const char* what;
+    std::string text;  // what state.json holds; empty for a folder in its place
+};
+
+void PrintTo(const UnreadableState& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class SaveStateUnreadable : public SaveState, public ::testing::WithParamInterface<UnreadableState> {};
+
+TEST_P(SaveStateUnreadable, IsKeptBesideTheNewFileBeforeTheFirstSave)
+{
+    const UnreadableState& c = GetParam();
+    std::filesystem::create_directories(folder);
+    if (c.text.empty()) {
+        std::filesystem::create_directories(file);
+        write_file(file / "inside", "x");
+    } else {
+        write_file(file, c.text);
+    }
+    EXPECT_EQ(korvane::load_saved(), Saved{}) << c.what;
+
+    korvane::AppState state;
+    state.favs = {"new"};
+    korvane::save_state(state);
+    korvane::save_state(state);  // a second save keeps nothing more
+
+    EXPECT_EQ(korvane::load_saved().favs, std::vector<std::string>{"new"}) << c.what;
+    const auto kept = kept_copies(folder);
+    ASSERT_EQ(kept.size(), 1u) << c.what;
+    if (c.text.empty())
+        EXPECT_EQ(read_file(kept[0] / "inside"), "x") << c.what;
+    else
+        EXPECT_EQ(read_file(kept[0]), c.text) << c.what;
+    EXPECT_EQ(log_lines(folder), std::vector<std::string>{"设置文件无法读取，已另存为 " + kept[0].string()}) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveStateUnreadable,
+    ::testing::Values(UnreadableState{"cut short", kGoodState.substr(0, 30)},
+                      UnreadableState{"byte-order mark", "\xEF\xBB\xBF" + kGoodState},
+                      UnreadableState{"byte 0xFF in a link name",
+                                      R"({"favs":["keep-me"],"links":[{"name":"a)" "\xFF" R"(","url":"http://u"}]})"},
+                      UnreadableState{"huge number", R"({"favs":["keep-me"],"volume":1e400})"},
+                      UnreadableState{"nesting 100000 deep",
+                                      R"({"favs":["keep-me"],"x":)" + std::string(100000, '[') +
+                                          std::string(100000, ']') + "}"},
+                      UnreadableState{"a folder in its place", ""}));
+
+TEST_F(SaveState, AReadableOrMissingFileIsNotKept)
+{
+    korvane::AppState state;
+    korvane::save_state(state);  // no file yet
+    write_file(file, kGoodState);
+    korvane::save_state(state);  // a good file is simply replaced
+    EXPECT_TRUE(kept_copies(folder).empty());
+    EXPECT_FALSE(std::filesystem::exists(folder / "korvane.log"));
+}
+
+TEST_F(SaveState, KeepsOnlyTheNewestFewUnreadableFiles)
+{
+    korvane::AppState state;
+    for (int i = 0; i < 5; ++i) {
+        write_file(file, "broken " + std::to_string(i));
+        korvane::save_state(state);
+    }
+    const auto kept = kept_copies(folder);
+    ASSERT_EQ(kept.size(), korvane::kKeptUnreadableFiles);
+    EXPECT_EQ(read_file(kept.front()), "broken 2");
+    EXPECT_EQ(read_file(kept.back()), "broken 4");
+}
+
+TEST_F(SaveState, AnUnreadableFileThatCannotBeMovedIsNotOverwritten)
+{
+    write_file(file, "broken");
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    if (::access(folder.c_str(), W_OK) == 0)
+        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    korvane::AppState state;
+    korvane::save_state(state);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    EXPECT_EQ(read_file(file), "broken");
+}
+
+TEST_F(SaveState, RemovesTemporaryFilesOfEndedSavesOnly)
+{
+    std::filesystem::create_directories(folder);
+    // No process has this id (Linux ids stop far below it).
+    const auto ended = folder / "state.json.tmp-2147483647";
+    const auto running = folder / ("state.json.tmp-" + std::to_string(::getppid()));
+    const auto other = folder / "state.json.tmp-notanumber";
+    for (const auto& p : {ended, running, other})
+        write_file(p, "{");
+    korvane::AppState state;
+    korvane::save_state(state);
+    EXPECT_FALSE(std::filesystem::exists(ended));
+    EXPECT_TRUE(std::filesystem::exists(running)) << "a running instance may be saving";
+    EXPECT_TRUE(std::filesystem::exists(other));
+    EXPECT_EQ(korvane::load_saved().volume, 70);
+}
+
+TEST_F(SaveState, AHugeFileWithAnUnknownKeyOpensWithItsFavourites)
+{
+    // About 50 MB: 26 million small numbers under a key the reader skips.
+    std::string text = R"({"favs":["a","b"],"junk":[)";
+    text.reserve(52'000'100);
+    for (int i = 0; i < 26'000'000; ++i)
+        text += "1,";
+    text.back() = ']';
+    text += R"(,"volume":15})";
+    write_file(file, text);
+    const Saved saved = korvane::load_saved();
+    EXPECT_EQ(saved.favs, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(saved.volume, 15);
 }
