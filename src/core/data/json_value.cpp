@@ -1,6 +1,6 @@
 #include "core/data/json_value.h"
 
-#include "core/text.h"
+#include "base/utf8_check.h"
 
 #include <nlohmann/json.hpp>
 
