@@ -11,7 +11,6 @@
 
 namespace korvane {
 
-struct AppState;
 struct JsonValue;
 
 // The settings file's record, fields in the file's key order. The reader
@@ -52,10 +51,10 @@ std::optional<std::vector<LinkRec>> read_link_list(const JsonValue& value);
 // empty list, no line break after the closing brace.
 std::string saved_text(const Saved& saved);
 
-// Writes the state's favourites, links, recents, volume and five settings to
-// state.json, creating the data folder first. The new text goes to a
-// temporary file in the same folder that is then renamed over state.json, so
-// a write cut short leaves the previous file whole. Errors are ignored.
-void save_state(const AppState& state);
+// Writes the record's text to state.json, creating the data folder first.
+// The new text goes to a temporary file in the same folder that then
+// replaces state.json in one step, so a write cut short leaves the previous
+// file whole. Errors are ignored.
+void write_saved(const Saved& saved);
 
 }  // namespace korvane
