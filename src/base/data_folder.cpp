@@ -24,15 +24,11 @@ std::filesystem::path data_folder()
     const std::filesystem::path leaf = "KORVANE Native";
     if (const char* local = usable_env("LOCALAPPDATA"))
         return std::filesystem::path(local) / leaf;
-#ifdef _WIN32
-    return std::filesystem::path(".") / leaf;
-#else
     if (const char* xdg = usable_env("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0')
         return std::filesystem::path(xdg) / leaf;
     if (const char* home = usable_env("HOME"); home != nullptr && *home != '\0')
         return std::filesystem::path(home) / ".local" / "share" / leaf;
     return std::filesystem::path(".") / leaf;
-#endif
 }
 
 }  // namespace korvane

@@ -6,8 +6,9 @@ namespace korvane {
 
 // The folder that holds the log and the settings file. LOCALAPPDATA wins when
 // it is set (an empty value is used as it is, which leaves the folder relative
-// to the working folder); otherwise $XDG_DATA_HOME or ~/.local/share on Linux,
-// "." as the last resort; then "KORVANE Native". Read anew on every call.
+// to the working folder) unless its value is not valid Unicode; otherwise
+// $XDG_DATA_HOME or ~/.local/share on Linux, "." as the last resort (on
+// Windows at once); then "KORVANE Native". Read anew on every call.
 std::filesystem::path data_folder();
 
 }  // namespace korvane
