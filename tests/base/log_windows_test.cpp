@@ -6,7 +6,7 @@
 #include <fstream>
 
 using korvane::testing::DataFolderW;
-using korvane::testing::read_bytes;
+using korvane::testing::read_text;
 
 namespace {
 
@@ -21,7 +21,7 @@ TEST_P(LogInDataFolder, WritesUtf8LinesWithLineFeedsOnly)
     ASSERT_EQ(korvane::log_file_path(), f.log);
     korvane::log_line("启动");
     korvane::log_line("two\nlines");
-    const std::string text = read_bytes(f.log);
+    const std::string text = read_text(f.log);
     ASSERT_EQ(text.size(), std::string("[00:00:00] 启动\n[00:00:00] two\nlines\n").size()) << text;
     EXPECT_EQ(text[0], '[');
     EXPECT_EQ(text.substr(9, 2), "] ");

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
-using korvane::testing::read_bytes;
+using korvane::testing::read_text;
 using korvane::testing::ScopedEnvW;
 
 namespace {
@@ -71,7 +71,7 @@ TEST_P(FatalErrorHook, LogsTwoLinesAndEndsWithAFailureStatus)
             c.fail();
         },
         ::testing::ExitedWithCode(134), "^$");
-    const std::string text = read_bytes(f.log);
+    const std::string text = read_text(f.log);
     const std::size_t first_end = text.find('\n');
     ASSERT_NE(first_end, std::string::npos) << text;
     const std::string first = text.substr(0, first_end);
@@ -108,5 +108,5 @@ TEST(FatalErrorHook, FailedCheckNamesItsPlace)
             KORVANE_CHECK(false, "stop");
         },
         ::testing::ExitedWithCode(134), "^$");
-    EXPECT_NE(read_bytes(f.log).find("panic_windows_test.cpp:"), std::string::npos) << read_bytes(f.log);
+    EXPECT_NE(read_text(f.log).find("panic_windows_test.cpp:"), std::string::npos) << read_text(f.log);
 }

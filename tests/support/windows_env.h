@@ -5,12 +5,12 @@
 // that is not valid Unicode), fresh temporary folders, and a private data
 // folder for the log and the settings file.
 
+#include "support/file_text.h"
+
 #include <windows.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,14 +62,6 @@ private:
     std::filesystem::path path_;
 };
 
-inline std::string read_bytes(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // LOCALAPPDATA pointed at a temporary folder (whose name ends with `leaf`)
 // whose data folder exists.
 struct DataFolderW {
@@ -81,15 +73,7 @@ struct DataFolderW {
     std::filesystem::path log = folder / L"korvane.log";
     std::filesystem::path state = folder / L"state.json";
 
-    // The log's lines without their time stamps.
-    std::vector<std::string> log_lines() const
-    {
-        std::vector<std::string> lines;
-        std::istringstream in(read_bytes(log));
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line.size() > 11 && line[0] == '[' ? line.substr(11) : line);
-        return lines;
-    }
+    std::vector<std::string> log_lines() const { return log_lines_of(log); }
 };
 
 }  // namespace korvane::testing

@@ -8,7 +8,7 @@
 
 using korvane::Saved;
 using korvane::testing::DataFolderW;
-using korvane::testing::read_bytes;
+using korvane::testing::read_text;
 
 namespace {
 
@@ -58,7 +58,7 @@ TEST_P(StateFileInDataFolder, SaveCreatesTheFolderAndReadsBack)
     std::filesystem::remove_all(f.folder);
     ASSERT_EQ(korvane::state_file_path(), f.state);
     korvane::write_saved(sample(55));
-    EXPECT_EQ(read_bytes(f.state), korvane::saved_text(sample(55)));
+    EXPECT_EQ(read_text(f.state), korvane::saved_text(sample(55)));
     EXPECT_EQ(korvane::load_saved(), sample(55));
     EXPECT_EQ(folder_entries(f.folder), std::vector<std::filesystem::path>{L"state.json"});
 }
@@ -100,12 +100,12 @@ TEST_P(StateFileInDataFolder, FailedSaveLeavesTheOldFileWhole)
         SCOPED_TRACE(b.name);
         DataFolderW f(GetParam());
         korvane::write_saved(sample(10));
-        const std::string old_text = read_bytes(f.state);
+        const std::string old_text = read_text(f.state);
         const HANDLE held = b.block(f.state);
         korvane::write_saved(sample(20));  // must not throw or crash
         if (held != INVALID_HANDLE_VALUE)
             CloseHandle(held);
-        EXPECT_EQ(read_bytes(f.state), old_text);
+        EXPECT_EQ(read_text(f.state), old_text);
         std::filesystem::path temp = f.state;
         temp += ".tmp-" + korvane::process_tag();
         EXPECT_TRUE(!std::filesystem::exists(temp) || std::filesystem::is_directory(temp));
