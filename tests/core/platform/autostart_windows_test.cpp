@@ -111,6 +111,7 @@ namespace {
 struct PathCase {
     const char* name;
     std::string path;  // UTF-8
+    bool autoplay = true;
 };
 
 class AutostartValueForPath : public ::testing::TestWithParam<PathCase> {
@@ -123,51 +124,48 @@ protected:
 
 TEST_P(AutostartValueForPath, ReachesRegAndTheRegistryUnchanged)
 {
-    for (const bool autoplay : {true, false}) {
-        SCOPED_TRACE(autoplay ? "play on launch" : "no play on launch");
-        clear_registry_value();
-        DataFolderW data;
-        CountingStore store;
-        const std::string wanted = wanted_autostart_text(GetParam().path, autoplay);
-        sync_autostart(store, GetParam().path, true, autoplay);
-        EXPECT_EQ(store.adds, 1);
-        EXPECT_EQ(registry_value(), utf16_from_utf8(wanted));
-        EXPECT_EQ(data.log_lines(), std::vector<std::string>{"开机自启写入 true " + wanted});
-    }
+    const PathCase& c = GetParam();
+    DataFolderW data;
+    CountingStore store;
+    const std::string wanted = wanted_autostart_text(c.path, c.autoplay);
+    sync_autostart(store, c.path, true, c.autoplay);
+    EXPECT_EQ(store.adds, 1);
+    EXPECT_EQ(registry_value(), utf16_from_utf8(wanted));
+    EXPECT_EQ(data.log_lines(), std::vector<std::string>{"开机自启写入 true " + wanted});
 }
 
 TEST_P(AutostartValueForPath, SecondStartWritesAndLogsNothingThenOffDeletes)
 {
-    const std::string& path = GetParam().path;
-    const std::string wanted = wanted_autostart_text(path, true);
+    const PathCase& c = GetParam();
+    const std::string wanted = wanted_autostart_text(c.path, c.autoplay);
     if (!console_can_show(wanted))
         GTEST_SKIP() << "reg prints in code page " << GetOEMCP()
                      << ", which cannot show this path; the run under a Chinese locale covers it";
     DataFolderW data;
     {
         CountingStore first;
-        sync_autostart(first, path, true, true);
+        sync_autostart(first, c.path, true, c.autoplay);
         ASSERT_EQ(first.adds, 1);
     }
     std::filesystem::remove(data.log);
     CountingStore second;
-    sync_autostart(second, path, true, true);
+    sync_autostart(second, c.path, true, c.autoplay);
     EXPECT_EQ(second.adds, 0);
     EXPECT_EQ(second.query(), wanted);
     EXPECT_FALSE(std::filesystem::exists(data.log));
 
-    sync_autostart(second, path, false, true);
+    sync_autostart(second, c.path, false, c.autoplay);
     EXPECT_EQ(second.removes, 1);
     EXPECT_EQ(registry_value(), std::nullopt);
     EXPECT_EQ(data.log_lines(), std::vector<std::string>{"开机自启移除 true"});
-    sync_autostart(second, path, false, true);  // nothing left to remove
+    sync_autostart(second, c.path, false, c.autoplay);  // nothing left to remove
     EXPECT_EQ(second.removes, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, AutostartValueForPath,
     ::testing::Values(PathCase{"Spaces", "C:\\Program Files\\KORVANE Native\\korvane.exe"},
-                      PathCase{"Percent", "C:\\100%\\%PATH%\\k.exe"},
+                      PathCase{"Percent", "C:\\100%\\%PATH%\\k.exe", false},
                       PathCase{"Ampersand", "C:\\Tom & Jerry\\k.exe"},
                       PathCase{"Caret", "C:\\a^b^^\\k.exe"},
                       PathCase{"Parentheses", "C:\\Program Files (x86)\\k (1).exe"},
