@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything and runs every test: the main
 # build (core, engine and QML front end), then the core and engine once under
 # AddressSanitizer + UndefinedBehaviorSanitizer and once under ThreadSanitizer,
-# then the fuzz targets for a few seconds each. No display or sound card is
+# then the Windows layer cross-compiled and run under Wine, then the fuzz
+# targets for a few seconds each. No display or sound card is
 # needed: Qt runs offscreen and SDL on its dummy or disk driver.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,6 +33,9 @@ if [ "${KORVANE_SKIP_SANITIZERS:-0}" != 1 ]; then
   cmake --build build-tsan -j"$jobs"
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir build-tsan --output-on-failure -j"$jobs" --timeout 600
 fi
+
+echo "== Windows layer under Wine"
+KORVANE_JOBS="$jobs" bash tools/wine-test.sh build-windows
 
 if [ -x tools/fuzz.sh ]; then
   echo "== fuzz targets"

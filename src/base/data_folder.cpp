@@ -22,12 +22,10 @@ DataFolderParts data_folder_parts()
 {
     if (const char* local = usable_env("LOCALAPPDATA"))
         return {local, false};
-#ifndef _WIN32
     if (const char* xdg = usable_env("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0')
         return {xdg, false};
     if (const char* home = usable_env("HOME"); home != nullptr && *home != '\0')
         return {home, true};
-#endif
     return {".", false};
 }
 

@@ -6,13 +6,13 @@ namespace korvane {
 
 // The folder that holds the log and the settings file. LOCALAPPDATA wins when
 // it is set (an empty value is used as it is, which leaves the folder relative
-// to the working folder); otherwise $XDG_DATA_HOME or ~/.local/share on Linux,
-// "." as the last resort; then "KORVANE Native". A value that is not valid
-// UTF-8 counts as unset. Read anew on every call.
+// to the working folder) unless its value is not valid Unicode; otherwise
+// $XDG_DATA_HOME or ~/.local/share on Linux, "." as the last resort (on
+// Windows at once); then "KORVANE Native". Read anew on every call.
 std::filesystem::path data_folder();
 
-// The same rule without building a path, for the fatal-signal handler, which
-// may not allocate: the data folder is root, then ".local/share" when
+// The same rule without building a path, for the POSIX fatal-signal handler,
+// which may not allocate: the data folder is root, then ".local/share" when
 // under_home, then "KORVANE Native" (an empty root adds no separator).
 struct DataFolderParts {
     const char* root;

@@ -7,7 +7,8 @@
 
 namespace korvane {
 
-// Whole-file reading and writing for the settings file. One implementation
+// Whole-file reading and writing for the settings file, and appending for
+// the log. One implementation
 // for POSIX systems and one for Windows; the build picks one.
 
 // The whole file, or nullopt when it cannot be opened or read (a folder in
@@ -19,6 +20,10 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path);
 // either the old file or the whole new one. False on any error; the
 // temporary file is removed and the old file stays as it was.
 bool write_file_replacing(const std::filesystem::path& path, std::string_view text);
+
+// Appends `text` to the file, creating the file (never its folder) when it
+// is missing; each call opens and closes the file. False on any error.
+bool append_to_file(const std::filesystem::path& path, std::string_view text);
 
 // write_file_replacing's temporary file is path + kTempFileMarker +
 // process_tag() of the writing process.

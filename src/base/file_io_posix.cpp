@@ -70,6 +70,15 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path)
     return text;
 }
 
+bool append_to_file(const std::filesystem::path& path, std::string_view text)
+{
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    if (f == nullptr)
+        return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && written;
+}
+
 bool write_file_replacing(const std::filesystem::path& path, std::string_view text)
 {
     std::filesystem::path temp = path;

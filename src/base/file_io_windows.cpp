@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <charconv>
 #include <system_error>
 
@@ -17,21 +18,26 @@ struct FileHandle {
     }
 };
 
+bool write_all(HANDLE file, std::string_view text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size() - done, 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(file, text.data() + done, chunk, &written, nullptr) || written == 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
 // Writes the whole text and forces it to the disk; false on any error.
 bool write_and_sync(const std::filesystem::path& path, std::string_view text)
 {
     FileHandle file{CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)};
     if (file.handle == INVALID_HANDLE_VALUE)
         return false;
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size() - done, 1u << 30));
-        DWORD written = 0;
-        if (!WriteFile(file.handle, text.data() + done, chunk, &written, nullptr) || written == 0)
-            return false;
-        done += written;
-    }
-    return FlushFileBuffers(file.handle) != 0;
+    return write_all(file.handle, text) && FlushFileBuffers(file.handle) != 0;
 }
 
 }  // namespace
@@ -73,6 +79,17 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path)
         text.append(buffer, got);
     }
     return text;
+}
+
+bool append_to_file(const std::filesystem::path& path, std::string_view text)
+{
+    // Append-only access: every write lands at the end of the file, also
+    // when another process appends at the same time.
+    FileHandle file{CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)};
+    if (file.handle == INVALID_HANDLE_VALUE)
+        return false;
+    return write_all(file.handle, text);
 }
 
 bool write_file_replacing(const std::filesystem::path& path, std::string_view text)

@@ -1,6 +1,7 @@
 #include "base/log.h"
 
 #include "base/data_folder.h"
+#include "base/file_io.h"
 #include "base/utf8_check.h"
 
 #include <chrono>
@@ -59,11 +60,7 @@ void append_line(std::string_view text)
     line += "] ";
     line += text;
     line += '\n';
-    std::FILE* f = std::fopen(log_file_path().c_str(), "ab");
-    if (f == nullptr)
-        return;
-    std::fwrite(line.data(), 1, line.size(), f);
-    std::fclose(f);
+    append_to_file(log_file_path(), line);
 }
 
 }  // namespace

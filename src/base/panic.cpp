@@ -1,7 +1,9 @@
+// The fatal-error hook on POSIX systems: uncaught exceptions and fatal
+// signals.
 #include "base/panic.h"
 
 #include "base/data_folder.h"
-#include "base/log.h"
+#include "base/panic_report.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -9,47 +11,10 @@
 #include <ctime>
 #include <exception>
 #include <fcntl.h>
-#include <string>
 #include <unistd.h>
 
 namespace korvane {
 namespace {
-
-// Exit status of a process ended by a fatal internal error.
-constexpr int kFatalExitStatus = 134;
-
-std::string location_text(const std::source_location& where)
-{
-    std::string out = "fatal error at ";
-    out += where.file_name();
-    out += ':';
-    out += std::to_string(where.line());
-    out += ':';
-    out += std::to_string(where.column());
-    return out;
-}
-
-[[noreturn]] void end_now()
-{
-    std::_Exit(kFatalExitStatus);
-}
-
-void on_terminate()
-{
-    std::string message = "uncaught exception";
-    if (auto ex = std::current_exception()) {
-        try {
-            std::rethrow_exception(ex);
-        } catch (const std::exception& e) {
-            message = std::string("uncaught exception: ") + e.what();
-        } catch (...) {
-        }
-    }
-    // An uncaught exception has no source location of its own; the place is
-    // the terminate handler.
-    log_panic(location_text(std::source_location::current()) + ":\n" + message);
-    end_now();
-}
 
 // Signal handler: only async-signal-safe calls (open, write, close, _exit).
 void append_number(char*& p, long value, int width)
@@ -113,33 +78,9 @@ void on_fatal_signal(int sig)
 
 }  // namespace
 
-void log_panic(std::string_view report)
-{
-    // The first line feed parts the place from the message; the message may
-    // hold anything and is made log-safe like every other text.
-    std::string head = "PANIC ";
-    const std::size_t feed = report.find('\n');
-    head += report.substr(0, feed);
-    if (feed == std::string_view::npos)
-        log_line(head);
-    else
-        log_line_with_detail(head, report.substr(feed + 1));
-}
-
-void fatal_error(std::string_view message, std::source_location where)
-{
-    std::string report = location_text(where);
-    if (!message.empty()) {
-        report += ":\n";
-        report += message;
-    }
-    log_panic(report);
-    end_now();
-}
-
 void install_fatal_error_hook()
 {
-    std::set_terminate(on_terminate);
+    std::set_terminate(report_uncaught_exception);
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
         struct sigaction sa {};
         sa.sa_handler = on_fatal_signal;

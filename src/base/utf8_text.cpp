@@ -71,6 +71,13 @@ void append_utf8(std::string& out, char32_t cp)
     }
 }
 
+bool is_white_space(char32_t cp)
+{
+    return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
+           (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F ||
+           cp == 0x205F || cp == 0x3000;
+}
+
 }  // namespace
 
 std::vector<char32_t> utf8_scalars(std::string_view text)
@@ -101,6 +108,30 @@ std::string utf8_lossy(std::string_view bytes)
         i += len;
     }
     return out;
+}
+
+std::string_view trim_white_space(std::string_view text)
+{
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t len = 1;
+        if (!is_white_space(decode_one(text, begin, len)))
+            break;
+        begin += len;
+    }
+    std::size_t end = text.size();
+    while (end > begin) {
+        // The character that ends just before `end`.
+        std::size_t start = end - 1;
+        while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+            --start;
+        std::size_t len = 1;
+        const char32_t cp = decode_one(text, start, len);
+        if (start + len != end || !is_white_space(cp))
+            break;
+        end = start;
+    }
+    return text.substr(begin, end - begin);
 }
 
 }  // namespace korvane

@@ -42,4 +42,19 @@ Settings settle_settings(const Saved& saved, const std::optional<std::string>& a
     return s;
 }
 
+void save_state(const AppState& state)
+{
+    Saved saved;
+    saved.favs.assign(state.favs.begin(), state.favs.end());
+    saved.links = state.links;
+    saved.recents = state.recents;
+    saved.volume = state.volume;
+    saved.autostart = state.autostart;
+    saved.autoplay = state.autoplay;
+    saved.resume = state.resume;
+    saved.shuffle = state.shuffle;
+    saved.skip = state.skip;
+    write_saved(saved);
+}
+
 }  // namespace korvane

@@ -68,6 +68,10 @@ std::int32_t settle_volume(const Saved& saved);
 // value); resume on, shuffle off, skip dead stations on.
 Settings settle_settings(const Saved& saved, const std::optional<std::string>& autostart_value);
 
+// Writes the state's favourites, links, recents, volume (the kept one, also
+// while muted) and five settings to state.json (write_saved).
+void save_state(const AppState& state);
+
 // The jointly owned, single-thread handle on the AppState. Access is taken for
 // one step and given back before any window callback runs; a second access
 // while one is held is a fatal internal error.

@@ -2,6 +2,7 @@
 
 #include "base/ascii.h"
 #include "base/utf8_check.h"
+#include "base/utf8_text.h"
 
 #include <string>
 #include <string_view>
@@ -16,9 +17,6 @@ namespace korvane {
 // lower-cases to "ς". The input must be valid UTF-8.
 std::string unicode_lower(std::string_view text);
 std::string unicode_upper(std::string_view text);
-
-// The text without leading and trailing Unicode white space.
-std::string_view trim_white_space(std::string_view text);
 
 // Byte-wise substring test.
 inline bool contains(std::string_view haystack, std::string_view needle)

@@ -3,6 +3,7 @@
 // A private data folder for tests: LOCALAPPDATA points at a temporary
 // folder, so the log and the settings file land there, with readers for both.
 
+#include "support/file_text.h"
 #include "support/temp_env.h"
 
 #include <filesystem>
@@ -12,14 +13,6 @@
 #include <vector>
 
 namespace korvane::testing {
-
-inline std::string read_text(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // LOCALAPPDATA pointed at a temporary folder whose data folder exists, so
 // log lines are kept.
@@ -33,14 +26,7 @@ struct DataFolder {
     DataFolder() { std::filesystem::create_directories(folder); }
 
     // The log's lines without their time stamps.
-    std::vector<std::string> log_lines() const
-    {
-        std::vector<std::string> lines;
-        std::istringstream in(read_text(log));
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line.size() > 11 && line[0] == '[' ? line.substr(11) : line);
-        return lines;
-    }
+    std::vector<std::string> log_lines() const { return log_lines_of(log); }
     void clear_log() const { std::filesystem::remove(log); }
 
     bool state_written() const { return std::filesystem::exists(state); }

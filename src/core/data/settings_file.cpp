@@ -3,7 +3,6 @@
 #include "base/data_folder.h"
 #include "base/file_io.h"
 #include "base/log.h"
-#include "core/app_state.h"
 
 #include <algorithm>
 #include <chrono>
@@ -115,20 +114,9 @@ Saved load_saved()
     return parse_saved(*text);
 }
 
-void save_state(const AppState& state)
+void write_saved(const Saved& saved)
 {
-    Saved saved;
-    saved.favs.assign(state.favs.begin(), state.favs.end());
-    saved.links = state.links;
-    saved.recents = state.recents;
-    saved.volume = state.volume;
-    saved.autostart = state.autostart;
-    saved.autoplay = state.autoplay;
-    saved.resume = state.resume;
-    saved.shuffle = state.shuffle;
-    saved.skip = state.skip;
     const std::string text = saved_text(saved);
-
     const std::filesystem::path path = state_file_path();
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);

@@ -8,8 +8,6 @@
 
 namespace korvane {
 
-struct AppState;
-
 // How many copies of unreadable settings files are kept beside state.json;
 // the oldest go first.
 inline constexpr std::size_t kKeptUnreadableFiles = 3;
@@ -21,14 +19,13 @@ std::filesystem::path state_file_path();
 // record, silently.
 Saved load_saved();
 
-// Writes the state's favourites, links, recents, volume and five settings to
-// state.json, creating the data folder first. The new text goes to a
+// Writes the record's text to state.json, creating the data folder first. The new text goes to a
 // temporary file in the same folder that is then renamed over state.json, so
 // a write cut short leaves the previous file whole; temporary files that
 // earlier saves left behind are removed. A state.json that is there but
 // cannot be read is first moved aside as "state.json.unreadable-<UTC time>"
 // (logged), so that nothing the user had is overwritten; when it cannot be
 // moved, nothing is written. Errors are ignored.
-void save_state(const AppState& state);
+void write_saved(const Saved& saved);
 
 }  // namespace korvane

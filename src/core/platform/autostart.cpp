@@ -1,7 +1,6 @@
 #include "core/platform/autostart.h"
 
 #include "base/log.h"
-#include "core/text.h"
 #include "base/utf8_text.h"
 
 namespace korvane {

@@ -56,8 +56,9 @@ std::string quote_windows_arg(std::string_view arg);
 // The whole command line: the program, then every argument, joined by spaces.
 std::string windows_command_line(std::string_view program, const std::vector<std::string>& args);
 
-// The value text in what `reg query` printed: after the first "REG_SZ" of the
-// first line holding it, trimmed; empty when no line holds it.
+// The value text in what `reg query` printed (as UTF-8; the Windows store
+// decodes reg's code page first): after the first "REG_SZ" of the first line
+// holding it, trimmed; empty when no line holds it.
 std::string parse_reg_query_output(std::string_view output);
 
 // --- the XDG autostart entry ---

@@ -2,35 +2,12 @@
 // reg program: started without a window, its output captured, its exit
 // status read.
 #include "core/platform/autostart.h"
-#include "base/utf8_text.h"
+#include "base/wide_text.h"
 
 #include <windows.h>
 
 namespace korvane {
 namespace {
-
-std::wstring widen(std::string_view text)
-{
-    if (text.empty())
-        return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-    return out;
-}
-
-std::string narrow(std::wstring_view text)
-{
-    if (text.empty())
-        return {};
-    // Unpaired surrogates become U+FFFD.
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                      nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr,
-                        nullptr);
-    return out;
-}
 
 // reg.exe from the system folder by its full path, so that no reg.exe in the
 // working folder or on PATH can stand in for it.
@@ -64,7 +41,7 @@ RegRun run_reg_capture(const std::vector<std::string>& args)
                                  &sa, OPEN_EXISTING, 0, nullptr);
 
     const std::wstring program = reg_program();
-    std::wstring command = widen(windows_command_line(narrow(program), args));
+    std::wstring command = utf16_from_utf8(windows_command_line(utf8_from_utf16(program), args));
     STARTUPINFOW si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
@@ -107,7 +84,10 @@ public:
         const RegRun run = run_reg_capture(reg_query_args());
         if (!run.started || run.exit_code != 0)
             return std::nullopt;
-        return parse_reg_query_output(run.output);
+        // reg writes to a pipe in the console's code page (the OEM code
+        // page: 936 on a Chinese system, 65001 where UTF-8 is chosen), not
+        // in UTF-8.
+        return parse_reg_query_output(utf8_from_code_page(run.output, GetOEMCP()));
     }
     bool add(const std::string& value) override { return run_reg(reg_add_args(value)); }
     bool remove() override { return run_reg(reg_delete_args()); }
@@ -129,7 +109,7 @@ std::string running_program_path()
             return {};
         if (n < path.size()) {
             path.resize(n);
-            return narrow(path);
+            return utf8_from_utf16(path);
         }
         path.resize(path.size() * 2);
     }
