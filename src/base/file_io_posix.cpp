@@ -1,4 +1,5 @@
 #include "base/file_io.h"
+#include "base/file_io_platform.h"
 
 #include <cerrno>
 #include <charconv>
@@ -10,9 +11,7 @@
 #include <unistd.h>
 
 namespace korvane {
-namespace {
 
-// Writes the whole text and forces it to the disk; false on any error.
 bool write_and_sync(const std::filesystem::path& path, std::string_view text)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -36,7 +35,13 @@ bool write_and_sync(const std::filesystem::path& path, std::string_view text)
     return ok;
 }
 
-}  // namespace
+bool replace_file(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    // rename() replaces the old file in one step.
+    std::error_code ec;
+    std::filesystem::rename(from, to, ec);
+    return !ec;
+}
 
 std::string process_tag()
 {
@@ -77,24 +82,6 @@ bool append_to_file(const std::filesystem::path& path, std::string_view text)
         return false;
     const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     return std::fclose(f) == 0 && written;
-}
-
-bool write_file_replacing(const std::filesystem::path& path, std::string_view text)
-{
-    std::filesystem::path temp = path;
-    temp += std::string(kTempFileMarker) + process_tag();
-    std::error_code ec;
-    if (!write_and_sync(temp, text)) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    // rename() replaces the old file in one step.
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace korvane

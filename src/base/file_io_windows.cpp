@@ -1,4 +1,5 @@
 #include "base/file_io.h"
+#include "base/file_io_platform.h"
 
 #include <windows.h>
 
@@ -31,7 +32,8 @@ bool write_all(HANDLE file, std::string_view text)
     return true;
 }
 
-// Writes the whole text and forces it to the disk; false on any error.
+}  // namespace
+
 bool write_and_sync(const std::filesystem::path& path, std::string_view text)
 {
     FileHandle file{CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)};
@@ -40,7 +42,12 @@ bool write_and_sync(const std::filesystem::path& path, std::string_view text)
     return write_all(file.handle, text) && FlushFileBuffers(file.handle) != 0;
 }
 
-}  // namespace
+bool replace_file(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    // Replaces the old file in one step and returns only once the move is on
+    // the disk.
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
 
 std::string process_tag()
 {
@@ -90,24 +97,6 @@ bool append_to_file(const std::filesystem::path& path, std::string_view text)
     if (file.handle == INVALID_HANDLE_VALUE)
         return false;
     return write_all(file.handle, text);
-}
-
-bool write_file_replacing(const std::filesystem::path& path, std::string_view text)
-{
-    std::filesystem::path temp = path;
-    temp += std::string(kTempFileMarker) + process_tag();
-    std::error_code ec;
-    if (!write_and_sync(temp, text)) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    // Replaces the old file in one step and returns only once the move is on
-    // the disk.
-    if (!MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace korvane

@@ -100,10 +100,10 @@ class Routes:
             return count
 
     def live_segment(self, path):
-        for spec in self.live.values():
-            prefix, ext = spec["prefix"], spec["ext"]
+        for moving in self.live.values():
+            prefix, ext = moving["prefix"], moving["ext"]
             if path.startswith(prefix) and path.endswith(ext) and path[len(prefix):len(path) - len(ext)].isdigit():
-                return spec["segment_file"]
+                return moving["segment_file"]
         return None
 
 
@@ -213,24 +213,24 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.configured({"file": name})
         self.send_body(b"not found", "text/plain", status=404)
 
-    def live_playlist(self, path, spec):
+    def live_playlist(self, path, moving):
         count = self.routes.next_live_get(path)
-        if count in spec.get("missing", []):
+        if count in moving.get("missing", []):
             return self.send_body(b"", "text/plain", status=404)
-        window = spec["window"]
-        if spec.get("event"):
+        window = moving["window"]
+        if moving.get("event"):
             start, end = 0, window + count
-            if "limit" in spec:
-                end = min(end, spec["limit"])
+            if "limit" in moving:
+                end = min(end, moving["limit"])
         else:
             start, end = count, count + window
-        lines = ["#EXTM3U", "#EXT-X-VERSION:3", "#EXT-X-TARGETDURATION:%s" % spec.get("target", 1)]
-        if spec.get("event"):
+        lines = ["#EXTM3U", "#EXT-X-VERSION:3", "#EXT-X-TARGETDURATION:%s" % moving.get("target", 1)]
+        if moving.get("event"):
             lines.append("#EXT-X-PLAYLIST-TYPE:EVENT")
-        if spec.get("sequence", True):
+        if moving.get("sequence", True):
             lines.append("#EXT-X-MEDIA-SEQUENCE:%d" % start)
         for n in range(start, end):
-            lines += ["#EXTINF:1.0,", "%s%d%s" % (spec["prefix"], n, spec["ext"])]
+            lines += ["#EXTINF:1.0,", "%s%d%s" % (moving["prefix"], n, moving["ext"])]
         self.send_body(("\n".join(lines) + "\n").encode(), PLAYLIST_TYPE)
 
     def configured(self, route):
