@@ -1,9 +1,9 @@
 import QtQuick
-import QtQuick.Shapes
+import Korvane
 
 // A small triangle with rounded corners pointing up, down, left or right,
 // filling the item; the scroll bars' arrow buttons carry it.
-Shape {
+FilledPath {
     id: root
 
     property string direction: "up"
@@ -44,10 +44,6 @@ Shape {
         return path + " Z"
     }
 
-    ShapePath {
-        strokeWidth: -1
-        strokeColor: "transparent"
-        fillColor: root.color
-        PathSvg { path: root.svgPath() }
-    }
+    fillColor: root.color
+    path: root.svgPath()
 }

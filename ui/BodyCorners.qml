@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Shapes
+import Korvane
 
 // Paints the window background over the four corners outside the body's
 // rounded outline and redraws the outline on top: the software renderer clips
@@ -11,42 +11,39 @@ Item {
     property color outside: Theme.windowBackground
     property color borderColor: Theme.frameBorder
 
-    Shape {
-        anchors.fill: parent
+    // Each corner: the square the radius spans less the quarter disc the
+    // outline rounds it by.
+    FilledPath {
+        // top left
+        x: 0; y: 0
+        width: root.radius; height: root.radius
         visible: root.radius > 0
-
-        ShapePath {
-            strokeWidth: -1
-            fillColor: root.outside
-            startX: 0; startY: 0
-            PathLine { x: root.radius; y: 0 }
-            PathArc { x: 0; y: root.radius; radiusX: root.radius; radiusY: root.radius; direction: PathArc.Counterclockwise }
-            PathLine { x: 0; y: 0 }
-        }
-        ShapePath {
-            strokeWidth: -1
-            fillColor: root.outside
-            startX: root.width; startY: 0
-            PathLine { x: root.width; y: root.radius }
-            PathArc { x: root.width - root.radius; y: 0; radiusX: root.radius; radiusY: root.radius; direction: PathArc.Counterclockwise }
-            PathLine { x: root.width; y: 0 }
-        }
-        ShapePath {
-            strokeWidth: -1
-            fillColor: root.outside
-            startX: root.width; startY: root.height
-            PathLine { x: root.width - root.radius; y: root.height }
-            PathArc { x: root.width; y: root.height - root.radius; radiusX: root.radius; radiusY: root.radius; direction: PathArc.Counterclockwise }
-            PathLine { x: root.width; y: root.height }
-        }
-        ShapePath {
-            strokeWidth: -1
-            fillColor: root.outside
-            startX: 0; startY: root.height
-            PathLine { x: 0; y: root.height - root.radius }
-            PathArc { x: root.radius; y: root.height; radiusX: root.radius; radiusY: root.radius; direction: PathArc.Counterclockwise }
-            PathLine { x: 0; y: root.height }
-        }
+        fillColor: root.outside
+        path: "M 0 0 L " + root.radius + " 0 A " + root.radius + " " + root.radius + " 0 0 0 0 " + root.radius + " Z"
+    }
+    FilledPath {
+        // top right
+        x: root.width - root.radius; y: 0
+        width: root.radius; height: root.radius
+        visible: root.radius > 0
+        fillColor: root.outside
+        path: "M " + root.radius + " 0 L " + root.radius + " " + root.radius + " A " + root.radius + " " + root.radius + " 0 0 0 0 0 Z"
+    }
+    FilledPath {
+        // bottom right
+        x: root.width - root.radius; y: root.height - root.radius
+        width: root.radius; height: root.radius
+        visible: root.radius > 0
+        fillColor: root.outside
+        path: "M " + root.radius + " " + root.radius + " L 0 " + root.radius + " A " + root.radius + " " + root.radius + " 0 0 0 " + root.radius + " 0 Z"
+    }
+    FilledPath {
+        // bottom left
+        x: 0; y: root.height - root.radius
+        width: root.radius; height: root.radius
+        visible: root.radius > 0
+        fillColor: root.outside
+        path: "M 0 " + root.radius + " L 0 0 A " + root.radius + " " + root.radius + " 0 0 0 " + root.radius + " " + root.radius + " Z"
     }
 
     Rectangle {

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Korvane
-import QtQuick.Controls.Basic
 
 // The station list panel: a header line (title, caption, summary, band note),
 // a divider and the virtualised list of station rows. Only the rows in view
@@ -140,13 +139,6 @@ Rectangle {
             contentY = count === 0 ? 0 : Math.min(keptY, bottom)
         }
 
-        // An arrow press moves the list by one row.
-        ScrollBar.vertical: ArrowScrollBar {
-            objectName: "verticalScrollBar"
-            stepSize: list.contentHeight > 0 ? 48 / list.contentHeight : 0
-        }
-        ScrollBar.horizontal: ArrowScrollBar { objectName: "horizontalScrollBar" }
-
         delegate: StationRow {
             required property var model
             required index
@@ -157,6 +149,27 @@ Rectangle {
             onSelectStation: (position) => root.selectStation(position)
             onToggleFavourite: (position) => root.toggleFavourite(position)
         }
+    }
+
+    // Over the list's right and bottom edges, as a view's own scroll bars
+    // lie. An arrow press moves the list by one row.
+    ArrowScrollBar {
+        objectName: "verticalScrollBar"
+        flickable: list
+        x: list.x + list.width - width
+        y: list.y
+        width: implicitWidth
+        height: list.height
+        stepSize: list.contentHeight > 0 ? 48 / list.contentHeight : 0
+    }
+    ArrowScrollBar {
+        objectName: "horizontalScrollBar"
+        flickable: list
+        orientation: Qt.Horizontal
+        x: list.x
+        y: list.y + list.height - height
+        width: list.width
+        height: implicitHeight
     }
 
     Connections {

@@ -1,12 +1,12 @@
 import QtQuick
-import QtQuick.Controls.Basic
 
 // One arrow button of a scroll bar: a press steps the bar once and keeps
 // stepping while held.
 Item {
     id: button
 
-    required property ScrollBar bar
+    // The ArrowScrollBar it belongs to.
+    required property Item bar
 
     property alias direction: icon.direction
     property bool forward: false
@@ -19,7 +19,7 @@ Item {
     function step() {
         const amount = button.bar.stepSize > 0 ? button.bar.stepSize : 0.1
         const target = button.bar.position + (forward ? amount : -amount)
-        button.bar.position = Math.max(0, Math.min(1 - button.bar.size, target))
+        button.bar.setPosition(Math.max(0, Math.min(1 - button.bar.size, target)))
     }
 
     ArrowIcon {

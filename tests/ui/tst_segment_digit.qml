@@ -91,8 +91,8 @@ TestCase {
         }
         // The outline of b reaches the right edge, d the bottom edge: the
         // unit box is stretched onto 11 × 24.
-        const b = segment("b").data[0].pathElements[0].path
-        const d = segment("d").data[0].pathElements[0].path
+        const b = segment("b").outlinePoints
+        const d = segment("d").outlinePoints
         fuzzyCompare(Math.max(...b.map(p => p.x)), 11, 1e-9)
         fuzzyCompare(Math.max(...d.map(p => p.y)), 24, 1e-9)
         fuzzyCompare(b[0].x, 39.9 * 11 / 42, 1e-9)
