@@ -20,15 +20,11 @@ import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from xvfb import Xvfb, click_close_button, wait_for_window  # noqa: E402
+from checks import Checks  # noqa: E402
 
 program = os.path.realpath(sys.argv[1])
-failures = []
-
-
-def check(cond, what):
-    if not cond:
-        failures.append(what)
-        print("FAIL:", what)
+checks = Checks()
+check = checks.check
 
 
 def log_lines(data):
@@ -88,5 +84,4 @@ with tempfile.TemporaryDirectory() as tmp, Xvfb() as x:
     check("开机自启移除 true" in lines, f"removal logged: {lines}")
     check(not os.path.exists(entry), "entry removed")
 
-print("ok" if not failures else f"{len(failures)} check(s) failed")
-sys.exit(1 if failures else 0)
+checks.finish()

@@ -14,15 +14,11 @@ import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from xvfb import Xvfb, click_close_button, wait_for_window, window_origin  # noqa: E402
+from checks import Checks  # noqa: E402
 
 program = sys.argv[1]
-failures = []
-
-
-def check(cond, what):
-    if not cond:
-        failures.append(what)
-        print("FAIL:", what)
+checks = Checks()
+check = checks.check
 
 
 with tempfile.TemporaryDirectory() as data:
@@ -58,5 +54,4 @@ with tempfile.TemporaryDirectory() as data:
     check(any(line.startswith("Error: ") for line in r.stderr.splitlines()),
           f"stderr without a display: {r.stderr!r}")
 
-print("ok" if not failures else f"{len(failures)} check(s) failed")
-sys.exit(1 if failures else 0)
+checks.finish()
