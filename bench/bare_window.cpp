@@ -1,11 +1,21 @@
 // The floor for the start-up benchmark: a bare QML window of the receiver's
-// size, on the same back end and software renderer, with nothing in it.
+// size, on the same back end and software renderer, with nothing in it. It
+// marks entering main as the program does.
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 
+#include <cstdio>
+#include <ctime>
+
 int main(int argc, char** argv)
 {
+    // The same mark the program makes on entering main, so that the
+    // benchmark can show how much of the start both share.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::fprintf(stderr, "startup-phase main %.3f\n", static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6);
+    std::fflush(stderr);
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QGuiApplication app(argc, argv);
     QQmlApplicationEngine engine;

@@ -157,6 +157,11 @@ def main():
         if spans:
             print(f"  {label:42s} {median_ms(spans):7.1f}")
             previous = key
+    floor_main = [run["main"] for run in phases["bare window"] if "main" in run]
+    floor_rest = [run["frame"] - run["main"] for run in phases["bare window"] if "main" in run]
+    if floor_main:
+        print(f"bare window phases (median over the runs, ms):\n  {'process start -> main':42s} {median_ms(floor_main):7.1f}\n"
+              f"  {'main -> first frame':42s} {median_ms(floor_rest):7.1f}")
     print("dynamic loader, one start each (LD_DEBUG=statistics):")
     for name, cmd in programs.items():
         if name == "compared":

@@ -257,38 +257,52 @@ Window {
         }
     }
 
+    // Each dialog is made the first time it opens and kept from then on, so
+    // that what was typed into it is there again next time.
     Item {
+        id: linkDialogWrapper
         objectName: "linkDialogWrapper"
         width: 0
         height: 0
         visible: root.receiver.linkDialogOpen
 
-        LinkDialog {
-            id: linkDialog
-            objectName: "linkDialog"
-            onNameEdited: (text) => root.receiver.linkName = text
-            onUrlEdited: (text) => root.receiver.linkUrl = text
-            onConfirmed: (name, url) => root.receiver.addDirectLink(name, url)
-            onCloseRequested: root.receiver.linkDialogOpen = false
+        property bool opened: false
+        onVisibleChanged: if (visible) opened = true
+
+        Loader {
+            active: linkDialogWrapper.opened
+            sourceComponent: LinkDialog {
+                objectName: "linkDialog"
+                onNameEdited: (text) => root.receiver.linkName = text
+                onUrlEdited: (text) => root.receiver.linkUrl = text
+                onConfirmed: (name, url) => root.receiver.addDirectLink(name, url)
+                onCloseRequested: root.receiver.linkDialogOpen = false
+            }
         }
     }
 
     Item {
+        id: settingsDialogWrapper
         objectName: "settingsDialogWrapper"
         width: 0
         height: 0
         visible: root.receiver.settingsOpen
 
-        SettingsDialog {
-            id: settingsDialog
-            objectName: "settingsDialog"
-            autostart: root.receiver.settingAutostart
-            autoplay: root.receiver.settingAutoplay
-            resume: root.receiver.settingResume
-            shuffle: root.receiver.settingShuffle
-            skip: root.receiver.settingSkip
-            onSettingToggled: (key, value) => root.receiver.settingToggled(key, value)
-            onCloseRequested: root.receiver.settingsOpen = false
+        property bool opened: false
+        onVisibleChanged: if (visible) opened = true
+
+        Loader {
+            active: settingsDialogWrapper.opened
+            sourceComponent: SettingsDialog {
+                objectName: "settingsDialog"
+                autostart: root.receiver.settingAutostart
+                autoplay: root.receiver.settingAutoplay
+                resume: root.receiver.settingResume
+                shuffle: root.receiver.settingShuffle
+                skip: root.receiver.settingSkip
+                onSettingToggled: (key, value) => root.receiver.settingToggled(key, value)
+                onCloseRequested: root.receiver.settingsOpen = false
+            }
         }
     }
 }

@@ -16,8 +16,12 @@ void register_stored_fonts()
 {
     // What the registration returns is not examined: a font that cannot be
     // read is simply missing.
-    QFontDatabase::addApplicationFont(QStringLiteral(":/Korvane/fonts/JetBrainsMono-Regular.ttf"));
-    QFontDatabase::addApplicationFont(QStringLiteral(":/Korvane/fonts/InstrumentSerif-Regular.ttf"));
+    static const bool registered = [] {
+        QFontDatabase::addApplicationFont(QStringLiteral(":/Korvane/fonts/JetBrainsMono-Regular.ttf"));
+        QFontDatabase::addApplicationFont(QStringLiteral(":/Korvane/fonts/InstrumentSerif-Regular.ttf"));
+        return true;
+    }();
+    (void)registered;
 }
 
 void register_receiver_types()

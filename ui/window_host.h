@@ -11,7 +11,10 @@ namespace korvane {
 
 class ReceiverWindow;
 
-// Registers the two stored fonts with the application's font collection.
+// Registers the two stored fonts with the application's font collection,
+// once; later calls wait for that one. Needs the application object; any
+// thread may call it (start-up does so on a thread of its own while the QML
+// engine is made).
 void register_stored_fonts();
 
 // Makes the core's types that ui/app.qml names (ReceiverWindow and its list

@@ -20,6 +20,7 @@
 #include "window_host.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTimer>
@@ -56,6 +57,15 @@ int run_receiver(int argc, char** argv, const StartupHooks& hooks)
     trim_log();
     install_fatal_error_hook();
     log_line("启动");
+    // The grille texture and the built-in catalog with its index depend on
+    // nothing the program reads or shows: they are made on threads of their
+    // own while the toolkit and the window load, and taken where they were
+    // always needed. Neither logs. The grille is opaque, so made
+    // premultiplied here it reaches the renderer without another conversion.
+    auto grille = std::async(std::launch::async, [] {
+        return to_qimage(render_grille()).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    });
+    auto catalog = std::async(std::launch::async, [] { return IndexedCatalog(load_builtin_catalog()); });
 
     // Native windowing back end (unless QT_QPA_PLATFORM names another) with
     // the software scene-graph renderer.
@@ -71,13 +81,17 @@ int run_receiver(int argc, char** argv, const StartupHooks& hooks)
     // between, so the log's order is unchanged.
     auto audio = std::async(std::launch::async, [] { return start_audio(); });
 
+    // The stored fonts (and with them the system's font collection) load on
+    // a thread of their own while the QML engine is made.
+    auto fonts = std::async(std::launch::async, register_stored_fonts);
     auto receiver = std::make_unique<ReceiverWindow>();
     auto host = std::make_unique<WindowHost>();
+    fonts.get();
     if (auto error = host->create(*receiver))
         return platform_error(*error);
     mark_window_created();
     mark_startup_phase("qml-loaded");
-    receiver->setGrilleImage(to_qimage(render_grille()));
+    receiver->setGrilleImage(grille.get());
     receiver->setOnline(true);
 
     auto playback = std::make_optional(engine_playback(audio.get()));
@@ -102,7 +116,7 @@ int run_receiver(int argc, char** argv, const StartupHooks& hooks)
     sync_autostart(*autostart, program_path, settings.autostart, settings.autoplay);
 
     // Catalog, state and the first lists, all before the window shows.
-    auto state = std::make_optional<StateHandle>(build_app_state(load_builtin_catalog(), *saved, volume, settings));
+    auto state = std::make_optional<StateHandle>(build_app_state(catalog.get(), *saved, volume, settings));
     receiver->setVolumeLevel(volume);
     rebuild_station_list(*receiver, *state->access());
     mark_startup_phase("catalog-and-state-ready");

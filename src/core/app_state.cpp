@@ -7,11 +7,22 @@
 
 namespace korvane {
 
+IndexedCatalog::IndexedCatalog(std::vector<Raw> list)
+    : stations(std::move(list)), index(make_catalog_index(stations))
+{
+}
+
 AppState build_app_state(std::vector<Raw> stations, const Saved& saved, std::int32_t volume,
                          const Settings& settings)
 {
+    return build_app_state(IndexedCatalog(std::move(stations)), saved, volume, settings);
+}
+
+AppState build_app_state(IndexedCatalog catalog, const Saved& saved, std::int32_t volume,
+                         const Settings& settings)
+{
     AppState state;
-    state.stations = std::move(stations);
+    state.stations = std::move(catalog.stations);
     state.links = saved.links;
     state.recents = saved.recents;
     state.favs.insert(saved.favs.begin(), saved.favs.end());
@@ -21,7 +32,7 @@ AppState build_app_state(std::vector<Raw> stations, const Saved& saved, std::int
     state.resume = settings.resume;
     state.shuffle = settings.shuffle;
     state.skip = settings.skip;
-    state.catalog_index = make_catalog_index(state.stations);
+    state.catalog_index = std::move(catalog.index);
     return state;
 }
 

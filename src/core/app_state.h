@@ -58,6 +58,19 @@ struct AppState {
 AppState build_app_state(std::vector<Raw> stations, const Saved& saved, std::int32_t volume,
                          const Settings& settings);
 
+// The catalog with its index made from it: what start-up prepares off the UI
+// thread while the window loads.
+struct IndexedCatalog {
+    explicit IndexedCatalog(std::vector<Raw> list);
+
+    std::vector<Raw> stations;
+    std::shared_ptr<const CatalogIndex> index;
+};
+
+// As above, with the index already made.
+AppState build_app_state(IndexedCatalog catalog, const Saved& saved, std::int32_t volume,
+                         const Settings& settings);
+
 // The volume start-up applies: the stored one clamped to 0..100, or 70.
 std::int32_t settle_volume(const Saved& saved);
 

@@ -147,6 +147,9 @@ private Q_SLOTS:
     void textInputsTakeASelection()
     {
         for (const char* name : {"searchInput", "nameInput", "urlInput"}) {
+            // The direct-link dialog's inputs exist once it has opened.
+            if (QByteArray(name) != "searchInput")
+                receiver_->setLinkDialogOpen(true);
             QAccessibleInterface* input = by_object_name(windowInterface(), QString::fromLatin1(name));
             QVERIFY2(input != nullptr, name);
             QAccessibleTextInterface* text = input->textInterface();
