@@ -54,17 +54,63 @@ def measure(harness, url, tmp, seconds, runs, label, first_sound_limit, ratio_go
     if floor_cpu > 0:
         print("%sratio engine / floor:        %.2f%s" % (label, engine_cpu / floor_cpu, ratio_goal))
 
-    firsts = []
+    cold, warm, cold_steps, warm_steps = [], [], [], []
     for _ in range(runs):
-        _, out = cpu_of([harness, url, "--seconds", str(first_sound_limit), "--stop-after-on-air", "--quiet"], env)
-        for line in out.splitlines():
-            if line.startswith("first_sound_ms="):
-                firsts.append(int(line.split("=")[1]))
+        _, out = cpu_of([harness, url, "--seconds", str(first_sound_limit), "--stop-after-on-air", "--quiet",
+                         "--idle-before", str(IDLE_BEFORE_PLAY), "--plays", str(1 + WARM_PLAYS)], env)
+        plays = parse_plays(out)
+        for i, (first, steps) in enumerate(plays):
+            if first is None:
+                continue
+            (cold if i == 0 else warm).append(first)
+            (cold_steps if i == 0 else warm_steps).append(steps)
+    print_first_sound(label + "request_play to first sound in the ring, codec libraries loaded:", warm,
+                      first_sound_goal)
+    print_steps(label, warm_steps)
+    print_first_sound(label + "first play of the process (loads the codec libraries):", cold, "")
+    print_steps(label, cold_steps)
+
+
+# Seconds between start_audio and the first request of a run, as the program
+# has them between start-up and its first play (the autoplay step waits 600 ms
+# after the window shows): the worker has built its HTTP client by then.
+IDLE_BEFORE_PLAY = 0.6
+# Plays after the first in each run, each after a stop, the libraries loaded.
+WARM_PLAYS = 2
+
+
+def parse_plays(out):
+    """[(first_sound_ms or None, {step: ms})] for each play the harness printed."""
+    plays = []
+    first = None
+    for line in out.splitlines():
+        if line.startswith("first_sound_ms="):
+            first = int(line.split("=")[1])
+        elif line.startswith("steps"):
+            steps = dict((k, float(v)) for k, v in (f.split("=") for f in line.split()[1:]))
+            plays.append((first, steps))
+            first = None
+    return plays
+
+
+def print_first_sound(title, firsts, goal):
     if firsts:
-        print("%srequest_play to first sound in the ring: median %d ms, min %d ms, max %d ms over %d runs%s"
-              % (label, statistics.median(firsts), min(firsts), max(firsts), len(firsts), first_sound_goal))
+        print("%s median %d ms, min %d ms, max %d ms over %d plays%s"
+              % (title, statistics.median(firsts), min(firsts), max(firsts), len(firsts), goal))
     else:
-        print("%srequest_play to first sound: no sound reached the ring" % label)
+        print("%s no sound reached the ring" % title)
+
+
+def print_steps(label, runs):
+    """The median time from request_play to each step, and the step's share."""
+    names = []
+    for steps in runs:
+        names += [n for n in steps if n not in names]
+    before = 0.0
+    for name in names:
+        at = statistics.median(s[name] for s in runs if name in s)
+        print("%s  %-9s at %7.2f ms  (+%.2f)" % (label, name, at, at - before))
+        before = at
 
 
 def parse_args():

@@ -5,7 +5,11 @@
    through the real engine (tools/korvane_play, SDL's disk driver
    writing to /dev/null), beside `ffmpeg -re -i URL -f null -` on the same
    stream in the same run (a decode-only floor), and their ratio.
-2. Time from request_play to the first sound in the ring on loopback.
+2. Time from request_play to the first sound in the ring on loopback, once
+   the codec libraries are loaded and, separately, for the first play of a
+   process, which loads them; each with the median time to every step on the
+   way (worker took the request, codec libraries, response header, probe,
+   container header, decoder, first packet, first frame, sound in the ring).
 3. Both again for a live HLS playlist of MPEG-TS/AAC segments
    (bench/hls_bench.py, which also runs on its own).
 
@@ -31,7 +35,7 @@ def main():
             url = server.url("/file/music.mp3")
             print("stream: 128 kbit/s MP3, 44100 Hz stereo, on loopback; %g s per run" % args.seconds)
             measure(harness, url, tmp, args.seconds, args.runs, "", 3,
-                    ratio_goal=" (goal: 1.5 or less)", first_sound_goal=" (goal: under 150 ms)")
+                    ratio_goal=" (goal: 1.5 or less)", first_sound_goal=" (goal: under 100 ms)")
 
     # The same figures for a live HLS playlist, beside the continuous stream's.
     hls_bench.run(args.build, args.seconds, args.runs)

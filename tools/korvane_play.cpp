@@ -1,19 +1,30 @@
 // korvane_play URL [--seconds S] [--after-on-air A] [--volume V]
 //                  [--read-timeout-ms MS] [--stop-after-on-air] [--quiet]
+//                  [--idle-before S] [--plays N]
 //
 // Plays URL through the real engine (start_audio, request_play, the status
 // poll) for S seconds (default 5), or for A seconds from the moment it is on
 // air and sounding when that ends sooner, and prints, each on its own line:
 //   flags <ms> tuning=<0|1> on_air=<0|1>   every change the poll saw
 //   first_sound_ms=<ms>                    request_play to the first ring sound
+//   steps <name>=<ms> ...                  request_play to each step reached
+//                                          on the way there (fractional ms)
 //   status=<text>                          the failure text at the end, if any
 //   saw_tuning=<0|1> saw_on_air=<0|1>
 //   log: <line>                            the engine's log lines of this run
+// --idle-before waits S seconds between start_audio and the first request, as
+// the program does between start-up and its first play (default 0): the
+// worker has then built its HTTP client and waits for the request.
+// --plays plays the URL N times (default 1): the first loads the codec
+// libraries, each later one starts after a stop and the same idle wait, with
+// the libraries loaded. The poll lines, the first sound and the steps are
+// printed for each play, the rest once at the end.
 // With SDL_AUDIODRIVER=disk the output goes to SDL_DISKAUDIOFILE. The log
 // folder is $LOCALAPPDATA/KORVANE Native; without LOCALAPPDATA a temporary
 // one is used and removed.
 #include "engine/player.h"
 #include "engine/shared_audio_state.h"
+#include "engine/start_timeline.h"
 
 #include <algorithm>
 #include "base/log.h"
@@ -41,12 +52,14 @@ struct Options {
     std::optional<long> read_timeout_ms;
     bool stop_after_on_air = false;
     bool quiet = false;
+    double idle_before = 0.0;
+    int plays = 1;
 };
 
 int usage()
 {
     std::cerr << "usage: korvane_play URL [--seconds S] [--after-on-air A] [--volume V] [--read-timeout-ms MS]"
-                 " [--stop-after-on-air] [--quiet]\n";
+                 " [--stop-after-on-air] [--quiet] [--idle-before S] [--plays N]\n";
     return 2;
 }
 
@@ -64,6 +77,10 @@ std::optional<Options> parse(int argc, char** argv)
             o.volume = std::atoi(argv[++i]);
         else if (a == "--read-timeout-ms" && has_value)
             o.read_timeout_ms = std::atol(argv[++i]);
+        else if (a == "--idle-before" && has_value)
+            o.idle_before = std::atof(argv[++i]);
+        else if (a == "--plays" && has_value)
+            o.plays = std::atoi(argv[++i]);
         else if (a == "--stop-after-on-air")
             o.stop_after_on_air = true;
         else if (a == "--quiet")
@@ -73,7 +90,7 @@ std::optional<Options> parse(int argc, char** argv)
         else
             return std::nullopt;
     }
-    if (o.url.empty())
+    if (o.url.empty() || o.plays < 1)
         return std::nullopt;
     return o;
 }
@@ -82,6 +99,20 @@ long ms_since(Clock::time_point start)
 {
     return static_cast<long>(
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+// "steps", then name=<ms> for each step the newest request has reached.
+void print_steps(const korvane::StartTimeline& timeline)
+{
+    std::cout << "steps";
+    for (std::size_t i = 0; i < korvane::kStartStepCount; ++i) {
+        if (const auto at = timeline.since_request(static_cast<korvane::StartStep>(i))) {
+            char ms[32];
+            std::snprintf(ms, sizeof ms, "%.2f", static_cast<double>(at->count()) / 1000.0);
+            std::cout << ' ' << korvane::kStartStepNames[i] << '=' << ms;
+        }
+    }
+    std::cout << "\n";
 }
 
 }  // namespace
@@ -111,50 +142,58 @@ int main(int argc, char** argv)
 
     bool saw_tuning = false;
     bool saw_on_air = false;
-    std::optional<long> first_sound_ms;
     std::optional<std::string> final_status;
     {
         korvane::PlayerHandle player = korvane::start_audio(audio);
         std::cout << "audio=" << (player.has_audio() ? 1 : 0) << "\n";
         korvane::set_output_volume(player, options->volume);
-        const auto start = Clock::now();
-        korvane::request_play(player, options->url);
-        auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options->seconds));
-        bool end_moved = false;
-        bool tuning = false;
-        bool on_air = false;
-        bool first = true;
-        while (player.has_audio() && Clock::now() < end) {
-            if (!first_sound_ms) {
-                std::lock_guard lock(player.shared()->ring_lock);
-                if (!player.shared()->ring.empty())
-                    first_sound_ms = ms_since(start);
+        std::this_thread::sleep_for(std::chrono::duration<double>(options->idle_before));
+        for (int play = 0; play < options->plays && player.has_audio(); ++play) {
+            if (play > 0) {
+                korvane::request_stop(player);
+                std::this_thread::sleep_for(std::chrono::duration<double>(options->idle_before));
             }
-            const auto status = korvane::read_audio_status(player);
-            if (first || status.tuning != tuning || status.on_air != on_air) {
-                tuning = status.tuning;
-                on_air = status.on_air;
-                first = false;
-                std::cout << "flags " << ms_since(start) << " tuning=" << tuning << " on_air=" << on_air
-                          << "\n";
+            std::optional<long> first_sound_ms;
+            const auto start = Clock::now();
+            korvane::request_play(player, options->url);
+            auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options->seconds));
+            bool end_moved = false;
+            bool tuning = false;
+            bool on_air = false;
+            bool first = true;
+            while (Clock::now() < end) {
+                if (!first_sound_ms) {
+                    std::lock_guard lock(player.shared()->ring_lock);
+                    if (!player.shared()->ring.empty())
+                        first_sound_ms = ms_since(start);
+                }
+                const auto status = korvane::read_audio_status(player);
+                if (first || status.tuning != tuning || status.on_air != on_air) {
+                    tuning = status.tuning;
+                    on_air = status.on_air;
+                    first = false;
+                    std::cout << "flags " << ms_since(start) << " tuning=" << tuning << " on_air=" << on_air
+                              << "\n";
+                }
+                saw_tuning = saw_tuning || tuning;
+                saw_on_air = saw_on_air || on_air;
+                final_status = status.status;
+                if (options->stop_after_on_air && on_air && first_sound_ms)
+                    break;
+                if (options->after_on_air && on_air && first_sound_ms && !end_moved) {
+                    end = std::min(end, Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                          std::chrono::duration<double>(*options->after_on_air)));
+                    end_moved = true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(first_sound_ms ? 20 : 1));
             }
-            saw_tuning = saw_tuning || tuning;
-            saw_on_air = saw_on_air || on_air;
-            final_status = status.status;
-            if (options->stop_after_on_air && on_air && first_sound_ms)
-                break;
-            if (options->after_on_air && on_air && first_sound_ms && !end_moved) {
-                end = std::min(end, Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                      std::chrono::duration<double>(*options->after_on_air)));
-                end_moved = true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(first_sound_ms ? 20 : 1));
+            if (first_sound_ms)
+                std::cout << "first_sound_ms=" << *first_sound_ms << "\n";
+            print_steps(player.shared()->start_timeline);
         }
         korvane::request_stop(player);
     }
 
-    if (first_sound_ms)
-        std::cout << "first_sound_ms=" << *first_sound_ms << "\n";
     if (final_status)
         std::cout << "status=" << *final_status << "\n";
     std::cout << "saw_tuning=" << saw_tuning << " saw_on_air=" << saw_on_air << "\n";

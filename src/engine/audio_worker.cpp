@@ -20,6 +20,7 @@ PlaybackResult play_stream(const HttpClient& client, Playback& playback, const s
     auto got = http_get(client, url);
     if (!got)
         return Failure{got.error()};
+    playback.reached(StartStep::ResponseHeader);
     HttpResponse response = std::move(*got);
 
     const std::string content_type = response_content_type(response.header("content-type"));
@@ -34,6 +35,7 @@ PlaybackResult HttpStreamPlayer::play(Playback& playback, const std::string& url
     // The codec libraries are loaded only once a station plays.
     if (auto codecs = load_codecs_(); !codecs)
         return Failure{codecs.error()};
+    playback.reached(StartStep::CodecsReady);
     // The codec library's own diagnostics would go to standard error; the
     // engine reports what matters through its own texts.
     av_log_set_level(AV_LOG_QUIET);
@@ -59,6 +61,7 @@ void run_audio_worker(AudioCommandChannel& commands, SharedAudioState& shared, S
             continue;  // superseded while it waited: only the newest request is fetched
 
         Playback playback(shared, commands, play->generation);
+        playback.reached(StartStep::Taken);
         const PlaybackResult result = player.play(playback, play->url);
         if (shared.generation.load() != play->generation)
             continue;  // superseded: the result belongs to no one

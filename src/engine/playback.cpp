@@ -36,7 +36,14 @@ void Playback::take_frame(const AVFrame& frame)
     if (channels == 0)
         return;  // a sample format that gives no sound: nothing reaches the ring
     resample(samples_, channels, static_cast<std::uint32_t>(frame.sample_rate > 0 ? frame.sample_rate : 0));
+    reached(StartStep::FirstSound);
     mark_on_air();
+}
+
+void Playback::reached(StartStep step)
+{
+    if (is_current())
+        shared_.start_timeline.mark(step);
 }
 
 void Playback::resample(std::span<const float> samples, std::size_t channels, std::uint32_t rate)

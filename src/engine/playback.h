@@ -45,6 +45,9 @@ public:
     // ring is full), then marks the request on air while it is current. A
     // frame whose sample format gives no channels changes nothing.
     void take_frame(const AVFrame& frame) override;
+    // Marks the step in the shared start timeline while the playback is
+    // current.
+    void reached(StartStep step) override;
 
     // For callers that have interleaved floats already.
     void resample(std::span<const float> samples, std::size_t channels, std::uint32_t rate);

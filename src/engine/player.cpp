@@ -115,6 +115,7 @@ void request_play(const PlayerHandle& handle, const std::string& url)
     SharedAudioState* shared = handle.shared();
     if (shared == nullptr)
         return;
+    shared->start_timeline.begin();
     const std::uint64_t generation = shared->generation.fetch_add(1) + 1;
     {
         std::lock_guard lock(shared->status_lock);

@@ -109,6 +109,10 @@ class Routes:
 
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # A header and its body go out as separate writes; with Nagle's algorithm
+    # on, a body on a kept-alive connection waits for the client's delayed
+    # acknowledgement of the header (about 40 ms), which web servers avoid.
+    disable_nagle_algorithm = True
     routes = None  # set on the subclass made for each server
 
     def log_message(self, *args):

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "engine/start_timeline.h"
+
 struct AVFrame;
 
 namespace korvane {
 
-// Where a decode loop sends its sound and whom it asks whether to go on. The
-// playback implements it over the shared state; tests use small fakes.
+// Where a decode loop sends its sound, whom it asks whether to go on, and whom
+// it tells of the steps on the way to the first sound. The playback
+// implements it over the shared state; tests use small fakes.
 class FrameSink {
 public:
     virtual ~FrameSink() = default;
@@ -14,6 +17,9 @@ public:
     virtual bool keep_going() = 0;
     // One decoded buffer, in the decoder's own sample format and layout.
     virtual void take_frame(const AVFrame& frame) = 0;
+    // The loop has reached `step` (marked once per request; later calls for
+    // the same step change nothing).
+    virtual void reached(StartStep) {}
 };
 
 }  // namespace korvane

@@ -219,7 +219,7 @@ std::string sound_started_text(std::string_view hint, unsigned channels, unsigne
     return text;
 }
 
-Result<MediaInput> open_media(MediaSource& source, std::string_view hint)
+Result<MediaInput> open_media(MediaSource& source, std::string_view hint, FrameSink& sink)
 {
     const std::string prefix = "无法识别的流：";
     const std::string name = "stream." + std::string(hint);
@@ -232,6 +232,7 @@ Result<MediaInput> open_media(MediaSource& source, std::string_view hint)
         return Failure{prefix + av_error_text(AVERROR_INVALIDDATA)};
     if (!whitelisted(*format))
         return Failure{prefix + "unsupported container " + format->name};
+    sink.reached(StartStep::ContainerFound);
 
     AVFormatContext* raw = avformat_alloc_context();
     if (raw == nullptr)
@@ -247,6 +248,7 @@ Result<MediaInput> open_media(MediaSource& source, std::string_view hint)
         return Failure{prefix + source.read_error().value_or(av_error_text(opened))};
     MediaInput input;
     input.format.reset(raw);
+    sink.reached(StartStep::ReaderOpen);
 
     input.stream_index = default_audio_stream(*raw);
     if (input.stream_index < 0)
@@ -258,12 +260,13 @@ Result<MediaInput> open_media(MediaSource& source, std::string_view hint)
         return Failure{"解码器初始化失败：" + decoder.error()};
     input.decoder = std::move(*decoder);
     input.decoder->pkt_timebase = stream->time_base;
+    sink.reached(StartStep::DecoderOpen);
     return input;
 }
 
 Result<MediaEnd> decode_media(MediaSource& source, std::string_view hint, FrameSink& sink)
 {
-    auto opened = open_media(source, hint);
+    auto opened = open_media(source, hint, sink);
     if (!opened)
         return Failure{opened.error()};
     MediaInput& input = *opened;
@@ -291,6 +294,8 @@ Result<MediaEnd> decode_media(MediaSource& source, std::string_view hint, FrameS
             av_packet_unref(packet.get());
             continue;
         }
+        if (!sound_logged)
+            sink.reached(StartStep::FirstPacket);
         const int sent = avcodec_send_packet(input.decoder.get(), packet.get());
         av_packet_unref(packet.get());
         if (sent < 0 && sent != AVERROR(EAGAIN)) {
@@ -315,6 +320,8 @@ Result<MediaEnd> decode_media(MediaSource& source, std::string_view hint, FrameS
                     return MediaEnd::EndOfInput;
                 return Failure{"解码失败：" + av_error_text(got)};
             }
+            if (!sound_logged)
+                sink.reached(StartStep::FirstFrame);
             sink.take_frame(*frame);
             if (!sound_logged) {
                 log_line(sound_started_text(hint, static_cast<unsigned>(frame->ch_layout.nb_channels),

@@ -69,9 +69,10 @@ struct MediaInput {
 
 // Probes `source` with `hint` as the file extension among the containers the
 // player takes (MP3, ADTS AAC, Ogg, MP4); the reader opens nothing by itself.
-// Failure texts: "无法识别的流：" + description, "流里没有音频轨道",
+// Tells `sink` of the steps it reaches (container found, reader and decoder
+// open). Failure texts: "无法识别的流：" + description, "流里没有音频轨道",
 // "解码器初始化失败：" + description.
-Result<MediaInput> open_media(MediaSource& source, std::string_view hint);
+Result<MediaInput> open_media(MediaSource& source, std::string_view hint, FrameSink& sink);
 
 // How a decode loop ended without an error.
 enum class MediaEnd {

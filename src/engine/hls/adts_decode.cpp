@@ -62,6 +62,7 @@ public:
             return std::string(texts_.init_failed) + av_error_text(err);
         if (const int err = avcodec_open2(context_.get(), codec, nullptr); err < 0)
             return std::string(texts_.init_failed) + av_error_text(err);
+        sink_.reached(StartStep::DecoderOpen);
         return std::nullopt;
     }
 
@@ -81,6 +82,8 @@ public:
         packet_->pts = pts;
         packet_->dts = pts;
 
+        if (!sound_logged_)
+            sink_.reached(StartStep::FirstPacket);
         const int sent = avcodec_send_packet(context_.get(), packet_.get());
         if (sent == AVERROR_EOF)
             return Step::Stop;
@@ -99,6 +102,8 @@ public:
             if (got < 0)
                 return fail(got);
             ++decoded_;
+            if (!sound_logged_)
+                sink_.reached(StartStep::FirstFrame);
             sink_.take_frame(*frame_);
             if (!sound_logged_) {
                 log_line(sound_started_text(texts_.hint, static_cast<unsigned>(frame_->ch_layout.nb_channels),

@@ -161,6 +161,7 @@ Result<SegmentTaken> HlsPlayback::play_segment(const std::string& url)
     if (!body)
         return Failure{body.error()};
     response->body.reset();
+    playback_.reached(StartStep::FirstSegment);
     const std::vector<std::uint8_t>& bytes = *body;
 
     const SegmentKind kind = recognise_segment(bytes);
