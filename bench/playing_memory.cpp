@@ -31,7 +31,7 @@ namespace {
 std::string group_of(const std::string& path)
 {
     if (path.empty())
-        return "anonymous (heap arenas, JS heap, images, buffers)";
+        return "anonymous (thread arenas, large blocks: images, buffers; stacks)";
     if (path == "[heap]")
         return "[heap] (main malloc arena)";
     if (path.front() == '[')
