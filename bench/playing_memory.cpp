@@ -1,9 +1,11 @@
 // The program's real start-up, then the first direct link played (as
 // bench/memory_bench.py sets it up: a loopback stream) for a few seconds
 // after the sound starts; then prints what holds the memory: the peak and
-// present resident set, the heap in use, and the resident pages by what they
-// map (shared libraries, fonts, anonymous memory). Prints figures, checks
-// nothing.
+// present resident set, the heap in use and per malloc arena, the file pages
+// that are the process's own (relocated library data) against those shared
+// with the page cache, and the resident pages by what they map (shared
+// libraries, each font file with how often it is mapped, anonymous memory).
+// Prints figures, checks nothing.
 #include "app/startup.h"
 #include "core/receiver_window.h"
 
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -28,14 +31,16 @@ namespace {
 std::string group_of(const std::string& path)
 {
     if (path.empty())
-        return "anonymous (heap arenas, JS heap, images, buffers)";
+        return "anonymous (thread arenas, large blocks: images, buffers; stacks)";
     if (path == "[heap]")
         return "[heap] (main malloc arena)";
     if (path.front() == '[')
         return path;
+    if (path.rfind("/memfd:JSGCHeap", 0) == 0)
+        return "QML JS heap";
     for (const char* font : {".ttf", ".ttc", ".otf"}) {
         if (path.find(font) != std::string::npos)
-            return "font files";
+            return "font " + path.substr(path.rfind('/') + 1);
     }
     if (path.find("fontconfig") != std::string::npos)
         return "fontconfig caches";
@@ -46,11 +51,46 @@ std::string group_of(const std::string& path)
     return "program and other files";
 }
 
+// Each malloc arena from malloc_info: what it took from the system and what
+// of that is free.
+void print_arenas()
+{
+    char* text = nullptr;
+    std::size_t length = 0;
+    FILE* out = open_memstream(&text, &length);
+    if (out == nullptr)
+        return;
+    malloc_info(0, out);
+    std::fclose(out);
+    const std::string xml(text, length);
+    std::free(text);
+    const auto attribute = [&xml](std::size_t from, std::size_t to, const std::string& tag) -> double {
+        const std::size_t at = xml.find(tag, from);
+        if (at == std::string::npos || at > to)
+            return 0;
+        const std::size_t size = xml.find("size=\"", at);
+        return size == std::string::npos ? 0 : std::stod(xml.substr(size + 6)) / 1e6;
+    };
+    int arenas = 0;
+    double main_system = 0, main_free = 0, other_system = 0, other_free = 0;
+    for (std::size_t at = xml.find("<heap nr="); at != std::string::npos; at = xml.find("<heap nr=", at + 1)) {
+        const std::size_t end = xml.find("</heap>", at);
+        const double system = attribute(at, end, "<system type=\"current\"");
+        const double free = attribute(at, end, "<total type=\"fast\"") + attribute(at, end, "<total type=\"rest\"");
+        (arenas == 0 ? main_system : other_system) += system;
+        (arenas == 0 ? main_free : other_free) += free;
+        ++arenas;
+    }
+    std::printf("malloc arenas: %d; the main one %.1f MB from the system (%.1f MB free), "
+                "the threads' %d together %.1f MB (%.1f MB free)\n",
+                arenas, main_system, main_free, arenas - 1, other_system, other_free);
+}
+
 void print_memory()
 {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
-        for (const char* key : {"VmHWM", "VmRSS", "RssAnon", "RssFile", "RssShmem"}) {
+        for (const char* key : {"VmHWM", "VmRSS", "RssAnon", "RssFile", "RssShmem", "Threads"}) {
             if (line.rfind(key, 0) == 0)
                 std::printf("%s\n", line.c_str());
         }
@@ -59,10 +99,15 @@ void print_memory()
     std::printf("malloc: %.1f MB in use, %.1f MB free in the arenas, %.1f MB in large blocks of their own\n",
                 static_cast<double>(heap.uordblks) / 1e6, static_cast<double>(heap.fordblks) / 1e6,
                 static_cast<double>(heap.hblkhd) / 1e6);
+    print_arenas();
 
     std::map<std::string, long> rss_kb;
+    std::map<std::string, int> mappings;  // of each font file
+    long file_kb = 0;
+    long file_private_kb = 0;
     std::ifstream smaps("/proc/self/smaps");
     std::string group;
+    bool file_backed = false;
     for (std::string line; std::getline(smaps, line);) {
         if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 16 &&
             line.find(':') > line.find(' ')) {
@@ -73,8 +118,26 @@ void print_memory()
             std::getline(fields, path);
             path.erase(0, path.find_first_not_of(' '));
             group = group_of(path);
+            file_backed = inode != "0" && path.rfind("/memfd:", 0) != 0;
+            if (group.rfind("font ", 0) == 0)
+                ++mappings[group];
         } else if (line.rfind("Rss:", 0) == 0) {
-            rss_kb[group] += std::stol(line.substr(4));
+            const long kb = std::stol(line.substr(4));
+            rss_kb[group] += kb;
+            if (file_backed)
+                file_kb += kb;
+        } else if (file_backed && line.rfind("Anonymous:", 0) == 0) {
+            file_private_kb += std::stol(line.substr(10));
+        }
+    }
+    std::printf("file-backed pages: %.1f MB, of which %.1f MB the process's own (relocated library data), "
+                "the rest shared with the page cache\n",
+                static_cast<double>(file_kb) / 1024, static_cast<double>(file_private_kb) / 1024);
+    for (auto& [name, count] : mappings) {
+        if (count > 1) {
+            const long kb = rss_kb[name];
+            rss_kb.erase(name);
+            rss_kb[name + " (mapped " + std::to_string(count) + " times)"] = kb;
         }
     }
     // Libraries under half a megabyte each are counted together.

@@ -12,9 +12,7 @@ namespace korvane {
 class ReceiverWindow;
 
 // Registers the two stored fonts with the application's font collection,
-// once; later calls wait for that one. Needs the application object; any
-// thread may call it (start-up does so on a thread of its own while the QML
-// engine is made).
+// once; later calls do nothing. Needs the application object.
 void register_stored_fonts();
 
 // Makes the core's types that ui/app.qml names (ReceiverWindow and its list

@@ -60,11 +60,8 @@ int run_receiver(int argc, char** argv, const StartupHooks& hooks)
     // The grille texture and the built-in catalog with its index depend on
     // nothing the program reads or shows: they are made on threads of their
     // own while the toolkit and the window load, and taken where they were
-    // always needed. Neither logs. The grille is opaque, so made
-    // premultiplied here it reaches the renderer without another conversion.
-    auto grille = std::async(std::launch::async, [] {
-        return to_qimage(render_grille()).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    });
+    // always needed. Neither logs.
+    auto grille = std::async(std::launch::async, [] { return to_qimage(render_grille()); });
     auto catalog = std::async(std::launch::async, [] { return IndexedCatalog(load_builtin_catalog()); });
 
     // Native windowing back end (unless QT_QPA_PLATFORM names another) with
@@ -81,12 +78,8 @@ int run_receiver(int argc, char** argv, const StartupHooks& hooks)
     // between, so the log's order is unchanged.
     auto audio = std::async(std::launch::async, [] { return start_audio(); });
 
-    // The stored fonts (and with them the system's font collection) load on
-    // a thread of their own while the QML engine is made.
-    auto fonts = std::async(std::launch::async, register_stored_fonts);
     auto receiver = std::make_unique<ReceiverWindow>();
     auto host = std::make_unique<WindowHost>();
-    fonts.get();
     if (auto error = host->create(*receiver))
         return platform_error(*error);
     mark_window_created();

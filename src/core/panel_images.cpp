@@ -162,6 +162,23 @@ Rgba8Image render_grille()
 
 QImage to_qimage(const Rgba8Image& image)
 {
+    bool opaque = true;
+    for (std::size_t alpha = 3; alpha < image.pixels.size() && opaque; alpha += 4)
+        opaque = image.pixels[alpha] == 255;
+    if (opaque) {
+        // The window draws from 0xffRRGGBB words: an opaque picture handed
+        // over so is drawn as it is, where any other format is kept a second
+        // time, converted (for the 700 × 384 grille, a megabyte).
+        QImage out(image.width, image.height, QImage::Format_RGB32);
+        for (int row = 0; row < image.height; ++row) {
+            auto* line = reinterpret_cast<QRgb*>(out.scanLine(row));
+            for (int col = 0; col < image.width; ++col) {
+                const std::uint8_t* p = image.pixel(col, row);
+                line[col] = qRgb(p[0], p[1], p[2]);
+            }
+        }
+        return out;
+    }
     QImage out(image.width, image.height, QImage::Format_RGBA8888);
     const std::size_t row_bytes = static_cast<std::size_t>(image.width) * 4;
     for (int row = 0; row < image.height; ++row)

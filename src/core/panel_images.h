@@ -29,7 +29,8 @@ Rgba8Image render_volume_knob(std::int32_t volume);
 // The 700 × 384 speaker-grille texture.
 Rgba8Image render_grille();
 
-// The same pixels as a straight-alpha RGBA8888 image for the window.
+// The same pixels as an image for the window: straight-alpha RGBA8888, or
+// RGB32 when every pixel is opaque.
 QImage to_qimage(const Rgba8Image& image);
 
 }  // namespace korvane

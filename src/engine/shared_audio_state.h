@@ -12,8 +12,6 @@
 
 namespace korvane {
 
-// Floats reserved for the ring when the state is made.
-inline constexpr std::size_t kRingReservedFloats = 96000;
 // Output gain in percent until the application core writes the saved volume.
 inline constexpr std::uint32_t kDefaultVolume = 70;
 // Output rate assumed until the device's rate is known.
@@ -24,8 +22,6 @@ inline constexpr std::uint32_t kDefaultOutputRate = 48000;
 // and the output callback. No code holds both locks at once, and nothing
 // sleeps, blocks or logs while holding either.
 struct SharedAudioState {
-    SharedAudioState() : ring(kRingReservedFloats) {}
-
     // The bare cause of the last failed playback of the current generation,
     // and the generation of the play request that failed: a new failure is
     // told from one already seen by that number, even when the texts match.
@@ -35,7 +31,8 @@ struct SharedAudioState {
 
     // Interleaved stereo floats at output_rate: appended at the back by the
     // resampler, taken from the front by the output callback. Kept at or
-    // below 4 seconds of sound by the resampler.
+    // below 4 seconds of sound by the resampler; the output makes room for
+    // those 4 seconds at once when it opens.
     std::mutex ring_lock;
     SampleRing ring;  // ring_lock
 

@@ -116,3 +116,23 @@ TEST(PanelImages, HandedOverAsStraightAlphaRgba)
     }
     ADD_FAILURE() << "no half-covered pixel on the middle row";
 }
+
+// An opaque picture goes over in the format the window draws from, so that
+// the window keeps no converted copy; its colours are the same.
+TEST(PanelImages, OpaquePictureHandedOverAsRgb32)
+{
+    const Rgba8Image grille = render_grille();
+    const QImage image = to_qimage(grille);
+    EXPECT_EQ(image.format(), QImage::Format_RGB32);
+    ASSERT_EQ(image.size(), QSize(kGrilleWidth, kGrilleHeight));
+    for (int r = 0; r < kGrilleHeight; r += 5) {
+        for (int c = 0; c < kGrilleWidth; c += 3) {
+            const std::uint8_t* p = grille.pixel(c, r);
+            ASSERT_EQ(image.pixelColor(c, r), QColor(p[0], p[1], p[2], 255)) << c << ',' << r;
+        }
+    }
+    // One translucent pixel keeps the straight-alpha format.
+    Rgba8Image almost = grille;
+    almost.pixels[(static_cast<std::size_t>(200) * kGrilleWidth + 350) * 4 + 3] = 254;
+    EXPECT_EQ(to_qimage(almost).format(), QImage::Format_RGBA8888);
+}

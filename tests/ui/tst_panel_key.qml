@@ -71,6 +71,8 @@ TestCase {
         compare(legend.color, Qt.color("#ff6a5d"))
         compare(part("legendBand").opacity, 0.92)
         compare(legend.font.family, "JetBrains Mono")
+        // The stored font itself draws it, not a substitute.
+        compare(legend.fontInfo.family, "JetBrains Mono")
         fuzzyCompare(legend.font.letterSpacing, 0.1, 1 / 64)  // stored in 1/64 px
         compare(legend.text, "[M1]")
     }

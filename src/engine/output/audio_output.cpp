@@ -1,11 +1,13 @@
 #include "engine/output/audio_output.h"
 
 #include "engine/output/output_fill.h"
+#include "engine/output/resampler.h"
 #include "engine/shared_audio_state.h"
 #include "base/log.h"
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <span>
 
 namespace korvane {
@@ -140,6 +142,12 @@ Result<std::unique_ptr<AudioOutput>> AudioOutput::open(std::shared_ptr<SharedAud
     }
 
     shared->output_rate.exchange(static_cast<std::uint32_t>(have.freq));
+    {
+        // Room for all the ring may hold at this rate, taken once rather
+        // than doubled up to it while the first station plays.
+        std::lock_guard lock(shared->ring_lock);
+        shared->ring.reserve(ring_limit(static_cast<std::uint32_t>(have.freq)));
+    }
 
     const auto type = output_sample_type(have.format);
     if (!type) {

@@ -4,15 +4,18 @@
 
 namespace korvane {
 
-SampleRing::SampleRing(std::size_t reserved) : buffer_(reserved) {}
+SampleRing::SampleRing(std::size_t reserved)
+{
+    reserve(reserved);
+}
 
 void SampleRing::push_back(float value)
 {
-    if (count_ == buffer_.size())
+    if (count_ == capacity_)
         grow();
     std::size_t tail = head_ + count_;
-    if (tail >= buffer_.size())
-        tail -= buffer_.size();
+    if (tail >= capacity_)
+        tail -= capacity_;
     buffer_[tail] = value;
     ++count_;
 }
@@ -23,7 +26,7 @@ float SampleRing::pop_front_or_zero()
         return 0.0F;
     const float value = buffer_[head_];
     ++head_;
-    if (head_ == buffer_.size())
+    if (head_ == capacity_)
         head_ = 0;
     --count_;
     return value;
@@ -35,17 +38,26 @@ void SampleRing::clear()
     count_ = 0;
 }
 
-void SampleRing::grow()
+void SampleRing::reserve(std::size_t floats)
 {
-    std::vector<float> bigger(std::max<std::size_t>(buffer_.size() * 2, 1024));
+    if (floats <= capacity_)
+        return;
+    // Left uninitialised: only the floats held are copied and read.
+    std::unique_ptr<float[]> bigger(new float[floats]);
     for (std::size_t i = 0; i < count_; ++i) {
         std::size_t at = head_ + i;
-        if (at >= buffer_.size())
-            at -= buffer_.size();
+        if (at >= capacity_)
+            at -= capacity_;
         bigger[i] = buffer_[at];
     }
-    buffer_.swap(bigger);
+    buffer_ = std::move(bigger);
+    capacity_ = floats;
     head_ = 0;
+}
+
+void SampleRing::grow()
+{
+    reserve(std::max<std::size_t>(capacity_ * 2, 1024));
 }
 
 }  // namespace korvane

@@ -191,3 +191,27 @@ TEST(SampleRing, KeepsOrderAcrossGrowthAndWrapAround)
     EXPECT_EQ(ring.capacity(), capacity);
     EXPECT_EQ(ring.pop_front_or_zero(), 0.0F);
 }
+
+// Room made at once keeps the floats held, in order, also when they wrap
+// around the end of the old buffer; asking for less never shrinks it.
+TEST(SampleRing, ReserveKeepsWhatIsHeld)
+{
+    korvane::SampleRing ring(8);
+    for (int i = 0; i < 6; ++i)
+        ring.push_back(static_cast<float>(i));
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(ring.pop_front_or_zero(), static_cast<float>(i));
+    for (int i = 6; i < 12; ++i)
+        ring.push_back(static_cast<float>(i));  // wraps: 4..11 held
+    ring.reserve(100);
+    EXPECT_EQ(ring.capacity(), 100U);
+    ring.reserve(10);
+    EXPECT_EQ(ring.capacity(), 100U);
+    ASSERT_EQ(ring.size(), 8U);
+    for (int i = 12; i < 100; ++i)
+        ring.push_back(static_cast<float>(i));
+    EXPECT_EQ(ring.capacity(), 100U);  // full, not grown
+    for (int i = 4; i < 100; ++i)
+        ASSERT_EQ(ring.pop_front_or_zero(), static_cast<float>(i));
+    EXPECT_TRUE(ring.empty());
+}
