@@ -1,6 +1,9 @@
 #include "filled_path.h"
 
 #include <QPainter>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QtMath>
 #include <QStringView>
 
 #include <cmath>
@@ -42,8 +45,8 @@ void arc_to(QPainterPath& path, double r, bool large, bool sweep, QPointF to) {
 
 }  // namespace
 
-FilledPath::FilledPath(QQuickItem* parent) : QQuickPaintedItem(parent) {
-    setAntialiasing(true);
+FilledPath::FilledPath(QQuickItem* parent) : QQuickItem(parent) {
+    setFlag(ItemHasContents);
 }
 
 void FilledPath::setPath(const QString& path) {
@@ -51,7 +54,7 @@ void FilledPath::setPath(const QString& path) {
         return;
     path_ = path;
     outline_ = parse(path);
-    update();
+    repaint();
     Q_EMIT pathChanged();
 }
 
@@ -59,13 +62,61 @@ void FilledPath::setFillColor(const QColor& color) {
     if (color == fillColor_)
         return;
     fillColor_ = color;
-    update();
+    repaint();
     Q_EMIT fillColorChanged();
 }
 
-void FilledPath::paint(QPainter* painter) {
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->fillPath(outline_, fillColor_);
+void FilledPath::repaint() {
+    changed_ = true;
+    update();
+}
+
+void FilledPath::geometryChange(const QRectF& now, const QRectF& before) {
+    QQuickItem::geometryChange(now, before);
+    if (now.size() != before.size())
+        repaint();  // the item's edge cuts the outline elsewhere
+}
+
+QImage FilledPath::picture(qreal pixel_ratio) const {
+    // In device pixels: the item's whole pixels, and those the outline's
+    // bounding box touches.
+    const QRect item(0, 0, qCeil(width() * pixel_ratio), qCeil(height() * pixel_ratio));
+    const QRectF bounds = outline_.boundingRect();
+    const QRect box = QRectF(bounds.topLeft() * pixel_ratio, bounds.size() * pixel_ratio).toAlignedRect() & item;
+    if (box.isEmpty() || fillColor_.alpha() == 0)
+        return {};
+    QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(-box.topLeft());
+    painter.scale(pixel_ratio, pixel_ratio);
+    painter.fillPath(outline_, fillColor_);
+    painter.end();
+    image.setDevicePixelRatio(pixel_ratio);
+    image.setOffset(box.topLeft());
+    return image;
+}
+
+QSGNode* FilledPath::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    auto* node = static_cast<QSGImageNode*>(old);
+    if (!changed_ && node != nullptr)
+        return node;
+    changed_ = false;
+    const qreal ratio = window()->effectiveDevicePixelRatio();
+    const QImage image = picture(ratio);
+    if (image.isNull()) {
+        delete node;
+        return nullptr;
+    }
+    if (node == nullptr) {
+        node = window()->createImageNode();
+        node->setOwnsTexture(true);
+    }
+    node->setTexture(window()->createTextureFromImage(image));
+    node->setSourceRect(QRectF(QPointF(0, 0), image.size()));
+    node->setRect(QRectF(QPointF(image.offset()) / ratio, QSizeF(image.size()) / ratio));
+    return node;
 }
 
 QPainterPath FilledPath::parse(const QString& data) {
