@@ -125,19 +125,17 @@ Rectangle {
         Accessible.role: Accessible.List
         Accessible.name: root.title
 
-        // The offset seen before the model was reset, and whether a reset is
-        // under way. The view scrolls to the top while it rebuilds itself
-        // and reports its count right after; the offset goes back then.
-        property real keptY: 0
-        property bool resetPending: false
-
-        onCountChanged: {
-            if (!resetPending)
-                return
-            resetPending = false
-            const bottom = Math.max(0, contentHeight - height)
-            contentY = count === 0 ? 0 : Math.min(keptY, bottom)
+        // A rebuild changes the rows in place, so the offset stays where it
+        // was; a shorter list keeps as much of it as it can and an empty one
+        // goes back to the top.
+        function bottomY() {
+            return Math.max(0, contentHeight - height)
         }
+        function keepOffsetInRange() {
+            contentY = count === 0 ? 0 : Math.min(contentY, bottomY())
+        }
+        onCountChanged: keepOffsetInRange()
+        onContentHeightChanged: keepOffsetInRange()
 
         delegate: StationRow {
             required property var model
@@ -170,14 +168,5 @@ Rectangle {
         y: list.y + list.height - height
         width: list.width
         height: implicitHeight
-    }
-
-    Connections {
-        target: root.stations
-        ignoreUnknownSignals: true
-        function onModelAboutToBeReset() {
-            list.keptY = list.contentY
-            list.resetPending = true
-        }
     }
 }
