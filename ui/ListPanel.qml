@@ -137,6 +137,19 @@ Rectangle {
         onCountChanged: keepOffsetInRange()
         onContentHeightChanged: keepOffsetInRange()
 
+        // A wheel notch moves the list at once, by the system's wheel-scroll
+        // lines of one row each; a touchpad moves it by the pixels it
+        // reports. The frame that follows shows the whole step, where a
+        // flick would wait for the next animation tick first.
+        WheelHandler {
+            objectName: "listWheel"
+            onWheel: (event) => {
+                const step = event.pixelDelta.y !== 0 ? event.pixelDelta.y
+                    : event.angleDelta.y / 120 * Qt.styleHints.wheelScrollLines * 48
+                list.contentY = Math.max(0, Math.min(list.bottomY(), list.contentY - step))
+            }
+        }
+
         delegate: StationRow {
             required property var model
             required index

@@ -197,6 +197,29 @@ TestCase {
         compare(find("starGlyph", changed).text, "☆")
     }
 
+    // A wheel notch moves the list at once by the system's wheel-scroll lines,
+    // a row each, and never past either end.
+    function test_wheel_steps_the_list_at_once_and_stops_at_the_ends() {
+        Receivers.fillStations(receiver, 100)
+        waitForItemPolished(list())
+        const step = Qt.styleHints.wheelScrollLines * 48
+        mouseWheel(list(), 300, 100, 0, -120)
+        compare(list().contentY, step)
+        verify(!list().moving, "no flick follows")
+        mouseWheel(list(), 300, 100, 0, -240)
+        compare(list().contentY, 3 * step)
+        mouseWheel(list(), 300, 100, 0, 120)
+        compare(list().contentY, 2 * step)
+        mouseWheel(list(), 300, 100, 0, 1200)
+        compare(list().contentY, 0)
+        const bottom = list().contentHeight - list().height
+        scrollTo(bottom - 10)
+        mouseWheel(list(), 300, 100, 0, -120)
+        compare(list().contentY, bottom)
+        waitForItemPolished(list())
+        compare(rows()[rows().length - 1].index, 99)
+    }
+
     function test_scroll_bar_arrows_step_one_row_and_stop_at_the_ends() {
         const bar = find("verticalScrollBar")
         const up = find("scrollUpArrow", bar)
