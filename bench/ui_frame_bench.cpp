@@ -3,12 +3,16 @@
 //   1. a key typed into the search box until the frame that shows the new
 //      list has been rendered ("c", "n", Backspace, Backspace, repeated, so
 //      the list goes 664 rows -> fewer -> fewer -> 664);
-//   2. the 664-row list scrolled by wheel steps, each step until its frame;
+//   2. the 664-row list scrolled by wheel steps, each step until the frame
+//      that shows the list moved;
 //   3. as the floor, in the same process and run, a bare window of the same
 //      size whose one full-size rectangle changes colour each frame.
 // Each figure is the time from sending the event (or the change) to the
-// window's frameSwapped, and beside it the render part alone
-// (beforeSynchronizing to frameSwapped). Prints figures, checks nothing.
+// window's frameSwapped of the first frame that shows its result, split into
+// the event's handling, the wait for the frame to start and the frame itself
+// (polish, sync and render: from the window's update request to
+// frameSwapped). Steps start at irregular moments, as a hand's do, so that
+// no step lines up with the window's timers. Prints figures, checks nothing.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/ui_frame_bench [--rounds N]
 #include "app/startup.h"
@@ -31,14 +35,16 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
 
 struct Samples {
     std::vector<double> latency_ms;
-    std::vector<double> render_ms;
-    int missed = 0;  // steps after which no frame came within the bound
+    std::vector<double> handling_ms;  // inside the event's delivery
+    std::vector<double> frame_ms;     // update request to frameSwapped
+    int missed = 0;                   // steps whose result no frame showed within the bound
 };
 
 double percentile(std::vector<double> values, double p)
@@ -52,24 +58,32 @@ double percentile(std::vector<double> values, double p)
 
 void print_samples(const char* name, const Samples& s, const char* goal)
 {
-    std::printf("%-34s median %6.2f ms  p95 %6.2f ms  max %6.2f ms | render median %6.2f  p95 %6.2f"
-                "  (%zu frames%s)%s\n",
+    std::printf("%-34s median %6.2f  p95 %6.2f  max %6.2f ms | handling %5.2f | frame median %5.2f  p95 %5.2f"
+                "  (%zu steps%s)%s\n",
                 name, percentile(s.latency_ms, 0.5), percentile(s.latency_ms, 0.95),
-                percentile(s.latency_ms, 1.0), percentile(s.render_ms, 0.5), percentile(s.render_ms, 0.95),
-                s.latency_ms.size(), s.missed > 0 ? ", some steps gave no frame" : "", goal);
+                percentile(s.latency_ms, 1.0), percentile(s.handling_ms, 0.5), percentile(s.frame_ms, 0.5),
+                percentile(s.frame_ms, 0.95), s.latency_ms.size(),
+                s.missed > 0 ? ", some steps showed in no frame" : "", goal);
 }
 
 // Runs `steps` actions one after another on `window`: each action changes
-// something, then the next frame is timed; the next action runs once that
-// frame is out (or after a bound, counted as missed). Calls `done` at the end.
+// something and returns a test that tells, at a frame's synchronisation,
+// whether that frame shows the change; the time to the first such frame is
+// taken. The next action runs a few irregular milliseconds after that frame
+// (or after a bound, counted as missed). Calls `done` at the end.
 class FrameStepper : public QObject {
 public:
-    FrameStepper(QQuickWindow* window, int steps, std::function<void(int)> action, Samples& out,
+    using Shown = std::function<bool()>;
+
+    FrameStepper(QQuickWindow* window, int steps, std::function<Shown(int)> action, Samples& out,
                  std::function<void()> done)
         : window_(window), steps_(steps), action_(std::move(action)), out_(out), done_(std::move(done))
     {
-        connect(window_, &QQuickWindow::beforeSynchronizing, this, [this] { render_.start(); },
-                Qt::DirectConnection);
+        window_->installEventFilter(this);
+        connect(window_, &QQuickWindow::beforeSynchronizing, this, [this] {
+            if (waiting_ && !showing_)
+                showing_ = shown_();
+        }, Qt::DirectConnection);
         connect(window_, &QQuickWindow::frameSwapped, this, &FrameStepper::on_frame, Qt::DirectConnection);
         bound_.setSingleShot(true);
         bound_.setInterval(1000);
@@ -82,6 +96,15 @@ public:
 
     void start() { QTimer::singleShot(50, this, [this] { next(); }); }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The window starts a frame on an update request.
+        if (watched == window_ && event->type() == QEvent::UpdateRequest && waiting_)
+            frame_.start();
+        return false;
+    }
+
 private:
     void next()
     {
@@ -90,35 +113,43 @@ private:
             return;
         }
         waiting_ = true;
+        showing_ = false;
+        frame_.invalidate();
         since_.start();
-        render_.invalidate();
-        action_(step_++);
+        shown_ = action_(step_++);
+        handling_ms_ = static_cast<double>(since_.nsecsElapsed()) / 1e6;
         bound_.start();
     }
 
     void on_frame()
     {
-        if (!waiting_)
+        if (!waiting_ || !showing_)
             return;
         waiting_ = false;
         bound_.stop();
         out_.latency_ms.push_back(static_cast<double>(since_.nsecsElapsed()) / 1e6);
-        if (render_.isValid())
-            out_.render_ms.push_back(static_cast<double>(render_.nsecsElapsed()) / 1e6);
-        // Let the frame's own events settle before the next step.
-        QTimer::singleShot(2, this, [this] { next(); });
+        out_.handling_ms.push_back(handling_ms_);
+        if (frame_.isValid())
+            out_.frame_ms.push_back(static_cast<double>(frame_.nsecsElapsed()) / 1e6);
+        // Let the frame's own events settle, then wait an irregular while:
+        // 2 to 18 ms, the same sequence in every run.
+        QTimer::singleShot(2 + static_cast<int>(phase_() % 17), Qt::PreciseTimer, this, [this] { next(); });
     }
 
     QQuickWindow* window_;
     int steps_;
     int step_ = 0;
-    std::function<void(int)> action_;
+    std::function<Shown(int)> action_;
     Samples& out_;
     std::function<void()> done_;
+    Shown shown_;
     bool waiting_ = false;
+    bool showing_ = false;  // a frame under way shows the step's result
+    double handling_ms_ = 0;
     QElapsedTimer since_;
-    QElapsedTimer render_;
+    QElapsedTimer frame_;
     QTimer bound_;
+    std::minstd_rand phase_{14};
 };
 
 // The item of that object name under `item` in the visual tree.
@@ -133,7 +164,9 @@ QQuickItem* find_item(QQuickItem* item, const QString& name)
     return nullptr;
 }
 
-void send_key(QQuickWindow* window, int step)
+// Types the step's key into the focused search box; returns the text the
+// box then holds.
+QString send_key(QQuickWindow* window, QQuickItem* input, int step)
 {
     static const struct {
         Qt::Key key;
@@ -144,14 +177,15 @@ void send_key(QQuickWindow* window, int step)
     QKeyEvent release(QEvent::KeyRelease, k.key, Qt::NoModifier, QString::fromLatin1(k.text));
     QCoreApplication::sendEvent(window, &press);
     QCoreApplication::sendEvent(window, &release);
+    return input->property("text").toString();
 }
 
 void send_wheel(QQuickWindow* window, QPointF at, bool down)
 {
     QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, down ? -120 : 120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
-    // A real wheel's events carry the time they happened; the list's
-    // scrolling speed is worked out from them.
+    // A real wheel's events carry the time they happened; a view may work
+    // out its scrolling speed from them.
     static QElapsedTimer clock;
     if (!clock.isValid())
         clock.start();
@@ -172,7 +206,8 @@ struct Run {
 
 void finish(Run& run, korvane::ReceiverWindow& receiver)
 {
-    std::printf("window 1400 x 900, offscreen, software renderer; times from the event to frameSwapped\n");
+    std::printf("window 1400 x 900, offscreen, software renderer; times from the event to the frameSwapped"
+                " of the first frame showing its result\n");
     print_samples("bare window, full-size change:", run.bare, "");
     print_samples("keystroke in the search box:", run.keys, " (goal: median and p95 <= 16 ms)");
     print_samples("wheel step over the station list:", run.scroll, " (goal: p95 <= 16 ms)");
@@ -201,7 +236,12 @@ void measure_bare(Run& run, korvane::ReceiverWindow& receiver)
         return;
     }
     run.stepper = std::make_unique<FrameStepper>(
-        window, run.rounds * 4, [window](int step) { window->setProperty("tick", step + 1); }, run.bare,
+        window, run.rounds * 4,
+        [window](int step) {
+            window->setProperty("tick", step + 1);
+            return [] { return true; };
+        },
+        run.bare,
         [&run, &receiver] {
             run.bare_window->deleteLater();
             run.bare_window.release();
@@ -222,8 +262,12 @@ void measure_scroll(Run& run, korvane::ReceiverWindow& receiver, QQuickWindow* w
     const int steps = run.rounds * 4;
     run.stepper = std::make_unique<FrameStepper>(
         window, steps * 2,
-        [window, at, steps](int step) { send_wheel(window, at, step < steps); }, run.scroll,
-        [&run, &receiver] { measure_bare(run, receiver); });
+        [window, list, at, steps](int step) -> FrameStepper::Shown {
+            const qreal before = list->property("contentY").toReal();
+            send_wheel(window, at, step < steps);
+            return [list, before] { return list->property("contentY").toReal() != before; };
+        },
+        run.scroll, [&run, &receiver] { measure_bare(run, receiver); });
     run.stepper->start();
 }
 
@@ -241,11 +285,18 @@ void measure_keys(Run& run, korvane::ReceiverWindow& receiver)
     input->forceActiveFocus();
     if (window->activeFocusItem() != input)
         std::fprintf(stderr, "warning: the search box did not take the focus\n");
+    auto* list = find_item(window->contentItem(), QStringLiteral("stationList"));
     run.stepper = std::make_unique<FrameStepper>(
         window, run.rounds * 4,
-        [&run, &receiver, window](int step) {
-            send_key(window, step);
-            run.counts.push_back(receiver.stationRows()->rowCount());
+        [&run, &receiver, window, input, list](int step) -> FrameStepper::Shown {
+            const QString text = send_key(window, input, step);
+            const int rows = receiver.stationRows()->rowCount();
+            run.counts.push_back(rows);
+            // By its synchronisation the frame has laid out the new list.
+            return [input, list, text, rows] {
+                return input->property("text").toString() == text && list != nullptr &&
+                       list->property("count").toInt() == rows;
+            };
         },
         run.keys, [&run, &receiver, window] { measure_scroll(run, receiver, window); });
     run.stepper->start();

@@ -125,18 +125,29 @@ Rectangle {
         Accessible.role: Accessible.List
         Accessible.name: root.title
 
-        // The offset seen before the model was reset, and whether a reset is
-        // under way. The view scrolls to the top while it rebuilds itself
-        // and reports its count right after; the offset goes back then.
-        property real keptY: 0
-        property bool resetPending: false
+        // A rebuild changes the rows in place, so the offset stays where it
+        // was; a shorter list keeps as much of it as it can and an empty one
+        // goes back to the top.
+        function bottomY() {
+            return Math.max(0, contentHeight - height)
+        }
+        function keepOffsetInRange() {
+            contentY = count === 0 ? 0 : Math.min(contentY, bottomY())
+        }
+        onCountChanged: keepOffsetInRange()
+        onContentHeightChanged: keepOffsetInRange()
 
-        onCountChanged: {
-            if (!resetPending)
-                return
-            resetPending = false
-            const bottom = Math.max(0, contentHeight - height)
-            contentY = count === 0 ? 0 : Math.min(keptY, bottom)
+        // A wheel notch moves the list at once, by the system's wheel-scroll
+        // lines of one row each; a touchpad moves it by the pixels it
+        // reports. The frame that follows shows the whole step, where a
+        // flick would wait for the next animation tick first.
+        WheelHandler {
+            objectName: "listWheel"
+            onWheel: (event) => {
+                const step = event.pixelDelta.y !== 0 ? event.pixelDelta.y
+                    : event.angleDelta.y / 120 * Qt.styleHints.wheelScrollLines * 48
+                list.contentY = Math.max(0, Math.min(list.bottomY(), list.contentY - step))
+            }
         }
 
         delegate: StationRow {
@@ -170,14 +181,5 @@ Rectangle {
         y: list.y + list.height - height
         width: list.width
         height: implicitHeight
-    }
-
-    Connections {
-        target: root.stations
-        ignoreUnknownSignals: true
-        function onModelAboutToBeReset() {
-            list.keptY = list.contentY
-            list.resetPending = true
-        }
     }
 }

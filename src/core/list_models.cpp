@@ -1,5 +1,7 @@
 #include "core/list_models.h"
 
+#include <algorithm>
+
 namespace korvane {
 
 int SidebarModel::rowCount(const QModelIndex& parent) const
@@ -80,9 +82,31 @@ QHash<int, QByteArray> StationModel::roleNames() const
 
 void StationModel::replace(std::vector<StationItem> rows)
 {
-    beginResetModel();
-    rows_ = std::move(rows);
-    endResetModel();
+    const std::size_t before = rows_.size();
+    const std::size_t after = rows.size();
+    if (after < before) {
+        beginRemoveRows({}, static_cast<int>(after), static_cast<int>(before) - 1);
+        rows_.resize(after);
+        endRemoveRows();
+    }
+    // Each run of rows that differ is one change.
+    const std::size_t kept = std::min(before, after);
+    for (std::size_t i = 0; i < kept;) {
+        if (rows_[i] == rows[i]) {
+            ++i;
+            continue;
+        }
+        const std::size_t first = i;
+        for (; i < kept && !(rows_[i] == rows[i]); ++i)
+            rows_[i] = std::move(rows[i]);
+        Q_EMIT dataChanged(index(static_cast<int>(first)), index(static_cast<int>(i) - 1));
+    }
+    if (after > before) {
+        beginInsertRows({}, static_cast<int>(before), static_cast<int>(after) - 1);
+        rows_.insert(rows_.end(), std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(before)),
+                     std::make_move_iterator(rows.end()));
+        endInsertRows();
+    }
 }
 
 }  // namespace korvane

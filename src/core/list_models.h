@@ -48,6 +48,10 @@ private:
     std::vector<SidebarItem> rows_;
 };
 
+// The station list's model. Its rows, too, are only ever replaced whole, but
+// views are told the smallest change that gets them there: the rows that
+// differ change in place and the tail is inserted or removed, so that a view
+// keeps the rows that still show the same station and rebuilds nothing else.
 class StationModel : public QAbstractListModel {
     Q_OBJECT
 public:

@@ -6,7 +6,9 @@
 #include <QMetaProperty>
 #include <QSignalSpy>
 
+#include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 using korvane::ReceiverWindow;
@@ -79,13 +81,11 @@ TEST(ReceiverWindow, ModelsAreReplacedWhole)
 {
     ReceiverWindow w;
     QAbstractItemModelTester tester(w.stationRows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-    QSignalSpy reset(w.stationRows(), &QAbstractItemModel::modelReset);
     korvane::StationItem row;
     row.name = QStringLiteral("中国之声");
     row.number = QStringLiteral("01");
     row.hls = true;
     w.setStationRows({row, row});
-    EXPECT_EQ(reset.count(), 1);
     ASSERT_EQ(w.stationRows()->rowCount(), 2);
     const auto names = w.stationRows()->roleNames();
     EXPECT_EQ(names.value(korvane::StationModel::TagTextRole), QByteArray("tagText"));
@@ -93,6 +93,72 @@ TEST(ReceiverWindow, ModelsAreReplacedWhole)
               QStringLiteral("中国之声"));
     w.setStationRows({});
     EXPECT_EQ(w.stationRows()->rowCount(), 0);
+}
+
+namespace {
+
+std::vector<korvane::StationItem> station_rows(std::initializer_list<const char*> names)
+{
+    std::vector<korvane::StationItem> rows;
+    for (const char* name : names)
+        rows.push_back({QStringLiteral("北京"), QString::number(rows.size() + 1), QStringLiteral("HLS"),
+                        QString::fromUtf8(name), QStringLiteral("新闻"), false, true});
+    return rows;
+}
+
+// What a view is told when the station rows are replaced: changed runs as
+// "first-last", then rows inserted or removed at the end as "+first-last" and
+// "-first-last".
+struct StationRowsReplaced {
+    const char* what;
+    std::vector<korvane::StationItem> before;
+    std::vector<korvane::StationItem> after;
+    std::vector<std::string> told;
+};
+
+}  // namespace
+
+// The rows are replaced whole; a view is told only what differs, so that it
+// keeps the rows that show the same station.
+TEST(ReceiverWindow, StationRowsReplacedTellTheViewOnlyWhatDiffers)
+{
+    const std::vector<StationRowsReplaced> cases = {
+        {"the same rows", station_rows({"a", "b", "c"}), station_rows({"a", "b", "c"}), {}},
+        {"one row differs", station_rows({"a", "b", "c"}), station_rows({"a", "x", "c"}), {"1-1"}},
+        {"two runs differ", station_rows({"a", "b", "c", "d", "e"}), station_rows({"x", "y", "c", "z", "e"}),
+         {"0-1", "3-3"}},
+        {"a longer list", station_rows({"a", "b"}), station_rows({"a", "x", "c", "d"}), {"1-1", "+2-3"}},
+        {"a shorter list", station_rows({"a", "b", "c", "d"}), station_rows({"x", "b"}), {"-2-3", "0-0"}},
+        {"from nothing", {}, station_rows({"a", "b"}), {"+0-1"}},
+        {"to nothing", station_rows({"a", "b"}), {}, {"-0-1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReceiverWindow w;
+        w.setStationRows(c.before);
+        QAbstractItemModelTester tester(w.stationRows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        korvane::StationModel* model = w.stationRows();
+        std::vector<std::string> told;
+        const auto range = [&](const char* sign, int first, int last) {
+            told.push_back(sign + std::to_string(first) + "-" + std::to_string(last));
+        };
+        QObject::connect(model, &QAbstractItemModel::dataChanged,
+                         [&](const QModelIndex& from, const QModelIndex& to) { range("", from.row(), to.row()); });
+        QObject::connect(model, &QAbstractItemModel::rowsInserted,
+                         [&](const QModelIndex&, int first, int last) { range("+", first, last); });
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved,
+                         [&](const QModelIndex&, int first, int last) { range("-", first, last); });
+        QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+
+        w.setStationRows(c.after);
+
+        EXPECT_EQ(model->rows(), c.after);
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(reset.count(), 0);
+        for (int i = 0; i < model->rowCount(); ++i)
+            EXPECT_EQ(model->data(model->index(i), korvane::StationModel::NameRole).toString(),
+                      c.after[static_cast<std::size_t>(i)].name);
+    }
 }
 
 namespace {

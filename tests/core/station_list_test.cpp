@@ -230,6 +230,29 @@ INSTANTIATE_TEST_SUITE_P(
                    {"bj", "sh", "gd", "cctv", "none", "rock"}, "6 个电台 · 华南 · news"},
         FilterCase{"empty view", 0, "nothing matches this", "", "", {}, "0 个电台 · 全部为中国"}));
 
+// A sidebar model is replaced when its rows change and only then: a search
+// leaves all three as they are, a genre chip replaces the chips alone.
+TEST_F(StationList, SidebarModelsAreReplacedOnlyWhenTheirRowsChange)
+{
+    rebuild();
+    QSignalSpy tabs(window.viewTabs(), &QAbstractItemModel::modelReset);
+    QSignalSpy genres(window.genreChips(), &QAbstractItemModel::modelReset);
+    QSignalSpy areas(window.areaChips(), &QAbstractItemModel::modelReset);
+    state.query = "北京";
+    rebuild();
+    EXPECT_EQ(std::vector<int>({tabs.count(), genres.count(), areas.count()}), std::vector<int>({0, 0, 0}));
+    state.genre = "news";
+    rebuild();
+    EXPECT_EQ(std::vector<int>({tabs.count(), genres.count(), areas.count()}), std::vector<int>({0, 1, 0}));
+    EXPECT_TRUE(window.genreChips()->rows()[0].selected);
+    state.favs = {"bj"};
+    state.tab = ViewTab::Favourites;
+    rebuild();
+    EXPECT_EQ(std::vector<int>({tabs.count(), genres.count(), areas.count()}), std::vector<int>({1, 1, 0}));
+    EXPECT_EQ(window.viewTabs()->rows()[1].count, 1);
+    EXPECT_TRUE(window.viewTabs()->rows()[1].selected);
+}
+
 TEST_F(StationList, TabOutOfRangeSelectsNoTabRow)
 {
     state.tab = static_cast<ViewTab>(9);
@@ -258,11 +281,11 @@ TEST_F(StationList, EveryRebuildClearsTheSelection)
     rebuild();
     state.current_index = 2;
     window.setCurrentIndex(2);
-    QSignalSpy rowsReset(window.stationRows(), &QAbstractItemModel::modelReset);
+    const auto before = rows();
     rebuild();
     EXPECT_EQ(state.current_index, -1);
     EXPECT_EQ(window.currentIndex(), -1);
-    EXPECT_EQ(rowsReset.count(), 1) << "the rows are replaced whole, once";
+    EXPECT_EQ(rows(), before);
 }
 
 TEST_F(StationList, FollowsACatalogChangedAfterTheFirstBuild)

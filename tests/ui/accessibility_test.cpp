@@ -20,6 +20,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <cmath>
 #include <functional>
@@ -101,6 +102,8 @@ private Q_SLOTS:
                                                std::make_shared<korvane::testing::FakeAutostartStore>(),
                                                std::string()});
         QTRY_VERIFY(item(QStringLiteral("stationList"))->property("count").toInt() == 664);
+        // The count is the model's at once; the rows come with the list's next layout.
+        QTRY_VERIFY(!QQuickTest::qIsPolishScheduled(item(QStringLiteral("stationList"))));
     }
 
     void cleanup()

@@ -172,6 +172,54 @@ TestCase {
         compare(rows()[0].index, 0)
     }
 
+    // A rebuild changes the rows in place: the rows in view show the new
+    // stations' texts, and rows past a shorter list's end are gone.
+    function test_a_rebuild_shows_the_new_rows() {
+        Receivers.setStations(receiver, [
+            { number: "01", name: "东方广播", province: "上海", badge: "HLS", hls: true, favourite: true },
+            { number: "02", name: "珠江经济台", province: "广东", badge: "128k" },
+            { number: "03", name: "中国之声", province: "全国", badge: "64k" },
+        ])
+        waitForItemPolished(list())
+        Receivers.setStations(receiver, [
+            { number: "01", name: "东方广播", province: "上海", badge: "HLS", hls: true, favourite: true },
+            { number: "02", name: "北京新闻", province: "北京", badge: "AAC" },
+        ])
+        waitForItemPolished(list())
+        compare(rows().length, 2)
+        compare(find("rowName", rowAt(0)).text, "东方广播")
+        compare(find("starGlyph", rowAt(0)).text, "★")
+        const changed = rowAt(1)
+        compare(find("rowName", changed).text, "北京新闻")
+        compare(find("rowProvince", changed).text, "北京")
+        compare(find("badgeText", changed).text, "AAC")
+        compare(find("badgeBox", changed).width, find("badgeText", changed).implicitWidth + 10)
+        compare(find("starGlyph", changed).text, "☆")
+    }
+
+    // A wheel notch moves the list at once by the system's wheel-scroll lines,
+    // a row each, and never past either end.
+    function test_wheel_steps_the_list_at_once_and_stops_at_the_ends() {
+        Receivers.fillStations(receiver, 100)
+        waitForItemPolished(list())
+        const step = Qt.styleHints.wheelScrollLines * 48
+        mouseWheel(list(), 300, 100, 0, -120)
+        compare(list().contentY, step)
+        verify(!list().moving, "no flick follows")
+        mouseWheel(list(), 300, 100, 0, -240)
+        compare(list().contentY, 3 * step)
+        mouseWheel(list(), 300, 100, 0, 120)
+        compare(list().contentY, 2 * step)
+        mouseWheel(list(), 300, 100, 0, 1200)
+        compare(list().contentY, 0)
+        const bottom = list().contentHeight - list().height
+        scrollTo(bottom - 10)
+        mouseWheel(list(), 300, 100, 0, -120)
+        compare(list().contentY, bottom)
+        waitForItemPolished(list())
+        compare(rows()[rows().length - 1].index, 99)
+    }
+
     function test_scroll_bar_arrows_step_one_row_and_stop_at_the_ends() {
         const bar = find("verticalScrollBar")
         const up = find("scrollUpArrow", bar)
