@@ -77,6 +77,12 @@ void FilledPath::geometryChange(const QRectF& now, const QRectF& before) {
         repaint();  // the item's edge cuts the outline elsewhere
 }
 
+void FilledPath::itemChange(ItemChange change, const ItemChangeData& value) {
+    QQuickItem::itemChange(change, value);
+    if (change == ItemDevicePixelRatioHasChanged)
+        repaint();  // painted again at the new screen's pixel size
+}
+
 QImage FilledPath::picture(qreal pixel_ratio) const {
     // In device pixels: the item's whole pixels, and those the outline's
     // bounding box touches.

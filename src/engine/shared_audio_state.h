@@ -12,6 +12,9 @@
 
 namespace korvane {
 
+// Floats reserved for the ring when the state is made (left unwritten, so
+// they take no memory until sound fills them).
+inline constexpr std::size_t kRingReservedFloats = 96000;
 // Output gain in percent until the application core writes the saved volume.
 inline constexpr std::uint32_t kDefaultVolume = 70;
 // Output rate assumed until the device's rate is known.
@@ -22,6 +25,8 @@ inline constexpr std::uint32_t kDefaultOutputRate = 48000;
 // and the output callback. No code holds both locks at once, and nothing
 // sleeps, blocks or logs while holding either.
 struct SharedAudioState {
+    SharedAudioState() : ring(kRingReservedFloats) {}
+
     // The bare cause of the last failed playback of the current generation,
     // and the generation of the play request that failed: a new failure is
     // told from one already seen by that number, even when the texts match.
