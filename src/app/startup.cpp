@@ -8,6 +8,7 @@
 #include "core/panel_images.h"
 #include "base/panic.h"
 #include "app/engine_playback.h"
+#include "app/heap_warmup.h"
 #include "app/qt_messages.h"
 #include "app/startup_timeline.h"
 #include "core/receiver_window.h"
@@ -54,6 +55,8 @@ bool wants_autoplay(int argc, char** argv)
 int run_receiver(int argc, char** argv, const StartupHooks& hooks)
 {
     mark_startup_phase("main");
+    // About what the window's objects take from the heap by its first frame.
+    const HeapWarmup heap(std::size_t{12} << 20);
     trim_log();
     install_fatal_error_hook();
     log_line("启动");
