@@ -4,8 +4,11 @@
 Runs build/korvane and, as the floor, a bare QML window of the same size
 (build/bench/bench_bare_window), each several times, on the same platform
 (offscreen unless QT_QPA_PLATFORM says otherwise) with the software renderer.
-The first frame is the first line of Qt's own render-loop timing log. The two
-run in turn; prints the median of each, their ratio (goal: within 1.3x of the
+The first frame is the first line of Qt's own render-loop timing log. A third
+program, also run in turn, is the bare window with only the receiver's texts in
+it (build/bench/bench_text_floor, the texts written from the running program by
+bench_text_floor_describe): what showing those texts costs, before any other
+element. Prints the median of each, the ratios (goal: within 1.3x of the
 bare window), the program's start-up phases (process start -> main -> toolkit
 up -> QML loaded -> catalog and state ready -> window shown -> first frame)
 and the dynamic loader's statistics for one start of each.
@@ -111,6 +114,16 @@ def main():
         "korvane": [os.path.join(args.build, "korvane")],
         "bare window": [os.path.join(args.build, "bench", "bench_bare_window")],
     }
+    describe = os.path.join(args.build, "bench", "bench_text_floor_describe")
+    texts_window = os.path.join(data, "texts.qml")
+    fonts = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "ui", "fonts")
+    if subprocess.run([describe, texts_window], env=env, stdout=subprocess.DEVNULL,
+                      stderr=subprocess.DEVNULL).returncode == 0:
+        programs["texts alone"] = [os.path.join(args.build, "bench", "bench_text_floor"), texts_window,
+                                   os.path.join(fonts, "JetBrainsMono-Regular.ttf"),
+                                   os.path.join(fonts, "InstrumentSerif-Regular.ttf")]
+    else:
+        print("the texts-alone window could not be written; it is left out", file=sys.stderr)
     if args.compare:
         programs["compared"] = [args.compare]
     times = {name: [] for name in programs}
@@ -138,6 +151,9 @@ def main():
     for name in programs:
         cpu = [run["cpu"] for run in phases[name]]
         print(f"{name:12s} CPU time of all its threads up to the first frame: median {median_ms(cpu):7.1f} ms")
+    if "texts alone" in times:
+        print(f"ratio texts alone / bare window: "
+              f"{median_ms(times['texts alone']) / median_ms(times['bare window']):.2f} of the medians")
     if args.compare:
         print(f"ratio compared / bare window: {median_ms(times['compared']) / median_ms(times['bare window']):.2f}"
               f" of the medians ({args.compare})")
@@ -164,7 +180,7 @@ def main():
               f"  {'main -> first frame':42s} {median_ms(floor_rest):7.1f}")
     print("dynamic loader, one start each (LD_DEBUG=statistics):")
     for name, cmd in programs.items():
-        if name == "compared":
+        if name in ("compared", "texts alone"):
             continue
         for line in loader_statistics(cmd, env):
             print(f"  {name:12s} {line}")
