@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <thread>
-#include <vector>
 
 namespace korvane {
 
@@ -13,7 +12,8 @@ namespace korvane {
 // needs before anything else is made, and has a thread of its own ask the
 // kernel to fill those pages in. That request (MADV_POPULATE_WRITE) changes
 // no byte, so the UI thread may already be using the memory. Where the
-// kernel or the C library offers no such request, nothing is done.
+// kernel or the C library offers no such request, the pages are left to be
+// filled on first touch, as before.
 //
 // The heap's space is handed back to malloc at once; only one small block
 // above it stays taken, so that the heap's top is not trimmed (given back to
