@@ -115,7 +115,9 @@ def main():
         "bare window": [os.path.join(args.build, "bench", "bench_bare_window")],
     }
     describe = os.path.join(args.build, "bench", "bench_text_floor_describe")
-    texts_window = os.path.join(data, "texts.qml")
+    # In the build tree, so that Qt's cache of the compiled window (kept by
+    # its path) is the same file from one run of the benchmark to the next.
+    texts_window = os.path.join(args.build, "bench", "texts_alone.qml")
     fonts = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "ui", "fonts")
     if subprocess.run([describe, texts_window], env=env, stdout=subprocess.DEVNULL,
                       stderr=subprocess.DEVNULL).returncode == 0:
