@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFont>
 #include <QJsonDocument>
-#include <QJsonValue>
 #include <QMetaProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
