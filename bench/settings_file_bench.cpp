@@ -1,14 +1,20 @@
 // Prints how long the settings reader takes, and how much memory it needs,
 // for a normal settings file and for a 50 MB one whose bulk (26 million small
-// numbers) sits under a key the reader does not know. Run it alone: the
-// memory figure is the process's peak.
+// numbers) sits under a key the reader does not know; then, with that file
+// as state.json in a temporary data folder, start-up's read and the first
+// save (the window's thread waits for both). Run it alone: the memory figure
+// is the process's peak.
 
 #include "core/data/saved.h"
+#include "core/data/settings_file.h"
 
+#include <stdlib.h>
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -53,4 +59,20 @@ int main()
     huge += R"(,"volume":15})";
     std::printf("(the 50 MB text itself takes %ld MB)\n", peak_rss_mb() - before);
     time_read("50 MB under an unknown key", huge, 1);
+
+    std::string folder = (std::filesystem::temp_directory_path() / "korvane-settings-bench-XXXXXX").string();
+    if (::mkdtemp(folder.data()) == nullptr)
+        return 1;
+    ::setenv("LOCALAPPDATA", folder.c_str(), 1);
+    std::filesystem::create_directories(korvane::state_file_path().parent_path());
+    std::ofstream(korvane::state_file_path(), std::ios::binary) << huge;
+    auto start = Clock::now();
+    korvane::LoadedSaved loaded = korvane::load_saved();
+    const std::chrono::duration<double, std::milli> read = Clock::now() - start;
+    start = Clock::now();
+    korvane::write_saved(loaded.saved, loaded.unreadable);
+    const std::chrono::duration<double, std::milli> saved = Clock::now() - start;
+    std::printf("50 MB state.json: start-up read %.1f ms, first save %.1f ms (%zu bytes written)\n", read.count(),
+                saved.count(), static_cast<std::size_t>(std::filesystem::file_size(korvane::state_file_path())));
+    std::filesystem::remove_all(folder);
 }

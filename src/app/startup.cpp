@@ -94,7 +94,8 @@ int run_receiver(int argc, char** argv, const StartupHooks& hooks)
 
     // Settings: volume and knob, then the five settings, the start-with-
     // Windows value brought in line with them.
-    auto saved = std::make_optional(load_saved());
+    LoadedSaved loaded = load_saved();
+    auto saved = std::make_optional(std::move(loaded.saved));
     const int volume = settle_volume(*saved);
     receiver->setKnobImage(to_qimage(render_volume_knob(volume)));
     if ((*playback)->has_audio())
@@ -113,6 +114,7 @@ int run_receiver(int argc, char** argv, const StartupHooks& hooks)
 
     // Catalog, state and the first lists, all before the window shows.
     auto state = std::make_optional<StateHandle>(build_app_state(catalog.get(), *saved, volume, settings));
+    state->access()->settings_file = loaded.unreadable;
     receiver->setVolumeLevel(volume);
     rebuild_station_list(*receiver, *state->access());
     mark_startup_phase("catalog-and-state-ready");

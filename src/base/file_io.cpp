@@ -8,10 +8,11 @@ namespace korvane {
 
 bool write_file_replacing(const std::filesystem::path& path, std::string_view text)
 {
-    std::filesystem::path temp = path;
+    const std::filesystem::path target = final_link_target(path);
+    std::filesystem::path temp = target;
     temp += std::string(kTempFileMarker) + process_tag();
     std::error_code ec;
-    if (!write_and_sync(temp, text) || !replace_file(temp, path)) {
+    if (!write_and_sync(temp, text) || !replace_file(temp, target)) {
         std::filesystem::remove(temp, ec);
         return false;
     }

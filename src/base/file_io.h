@@ -15,9 +15,18 @@ namespace korvane {
 // its place included).
 std::optional<std::string> read_whole_file(const std::filesystem::path& path);
 
+// The file that `path` finally names when it is a symbolic link: the link's
+// target, through a chain of links to its end (a relative target is taken
+// from the folder of the link that holds it), also when that end is missing
+// (a dangling link). `path` itself when it is no link, and when the links go
+// round in a loop or cannot be read.
+std::filesystem::path final_link_target(const std::filesystem::path& path);
+
 // Writes `text` to a temporary file in the same folder, forces it to the
 // disk, then puts it in place of `path` in one step, so that a reader sees
-// either the old file or the whole new one. False on any error; the
+// either the old file or the whole new one. A symbolic link is written
+// through: the file replaced is final_link_target(path), the temporary file
+// lies beside it, and every link stays as it was. False on any error; the
 // temporary file is removed and the old file stays as it was.
 bool write_file_replacing(const std::filesystem::path& path, std::string_view text);
 

@@ -43,6 +43,29 @@ bool replace_file(const std::filesystem::path& from, const std::filesystem::path
     return !ec;
 }
 
+std::filesystem::path final_link_target(const std::filesystem::path& path)
+{
+    // As many links as the system itself follows in one name (SYMLOOP_MAX
+    // on Linux); a longer chain is taken for a loop.
+    constexpr int kMaxLinks = 40;
+    std::filesystem::path at = path;
+    for (int hops = 0; hops <= kMaxLinks; ++hops) {
+        std::error_code ec;
+        const auto type = std::filesystem::symlink_status(at, ec).type();
+        if (type == std::filesystem::file_type::not_found)
+            return at;  // a missing end: the file is made there
+        if (type != std::filesystem::file_type::symlink)
+            return ec ? path : at;
+        const std::filesystem::path target = std::filesystem::read_symlink(at, ec);
+        if (ec || target.empty())
+            return path;
+        // Joined, not normalised: the system resolves "..", also through
+        // a folder that is itself a link.
+        at = target.is_absolute() ? target : at.parent_path() / target;
+    }
+    return path;
+}
+
 std::string process_tag()
 {
     return std::to_string(::getpid());

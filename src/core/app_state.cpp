@@ -53,7 +53,7 @@ Settings settle_settings(const Saved& saved, const std::optional<std::string>& a
     return s;
 }
 
-void save_state(const AppState& state)
+void save_state(AppState& state)
 {
     Saved saved;
     saved.favs.assign(state.favs.begin(), state.favs.end());
@@ -65,7 +65,7 @@ void save_state(const AppState& state)
     saved.resume = state.resume;
     saved.shuffle = state.shuffle;
     saved.skip = state.skip;
-    write_saved(saved);
+    write_saved(saved, state.settings_file);
 }
 
 }  // namespace korvane

@@ -45,6 +45,9 @@ struct AppState {
     bool resume = true;
     bool shuffle = false;
     bool skip = true;
+    // Whether the first save moves aside the state.json that start-up could
+    // not read (written by save_state).
+    UnreadableStateFile settings_file = UnreadableStateFile::None;
     // Facts derived from `stations` alone (provinces, search texts, area
     // membership, row texts), worked out once so that a list rebuild need not
     // classify the catalog again; immutable. The list builder makes a new one
@@ -82,8 +85,9 @@ std::int32_t settle_volume(const Saved& saved);
 Settings settle_settings(const Saved& saved, const std::optional<std::string>& autostart_value);
 
 // Writes the state's favourites, links, recents, volume (the kept one, also
-// while muted) and five settings to state.json (write_saved).
-void save_state(const AppState& state);
+// while muted) and five settings to state.json (write_saved, which moves an
+// unreadable file aside first when `settings_file` says so).
+void save_state(AppState& state);
 
 // The jointly owned, single-thread handle on the AppState. Access is taken for
 // one step and given back before any window callback runs; a second access

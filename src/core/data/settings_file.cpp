@@ -33,17 +33,6 @@ std::string kept_file_time()
     return text;
 }
 
-// Whether something is at the path that load_saved could not have read.
-bool holds_unreadable_file(const std::filesystem::path& path)
-{
-    std::error_code ec;
-    const auto status = std::filesystem::symlink_status(path, ec);
-    if (ec || status.type() == std::filesystem::file_type::not_found)
-        return false;
-    const auto text = read_whole_file(path);
-    return !text || !read_saved(*text);
-}
-
 // Removes the oldest kept copies beyond kKeptUnreadableFiles; their names
 // sort by time.
 void prune_kept_files(const std::filesystem::path& path)
@@ -62,15 +51,15 @@ void prune_kept_files(const std::filesystem::path& path)
         std::filesystem::remove_all(kept[i], ec);
 }
 
-// Moves an unreadable state.json aside under a name that says what it is.
-// False when it is there and could not be moved.
+// Moves the unreadable file at `path` aside under a name that says what it
+// is. False when it is still there and could not be moved.
 bool keep_unreadable_file(const std::filesystem::path& path)
 {
-    if (!holds_unreadable_file(path))
-        return true;
+    std::error_code ec;
+    if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found)
+        return true;  // gone since start-up: nothing is left to keep
     const std::string base = path.string() + ".unreadable-" + kept_file_time();
     std::filesystem::path kept = base;
-    std::error_code ec;
     for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(kept, ec)); ++n)
         kept = base + "-" + std::to_string(n);
     std::filesystem::rename(path, kept, ec);
@@ -106,23 +95,38 @@ std::filesystem::path state_file_path()
     return data_folder() / "state.json";
 }
 
-Saved load_saved()
+LoadedSaved load_saved()
 {
-    const auto text = read_whole_file(state_file_path());
-    if (!text)
-        return {};
-    return parse_saved(*text);
+    const std::filesystem::path path = state_file_path();
+    const auto text = read_whole_file(path);
+    std::optional<Saved> saved;
+    if (text)
+        saved = read_saved(*text);
+    if (saved)
+        return {std::move(*saved), UnreadableStateFile::None};
+    // Not read: kept when something is there (a folder, a file without the
+    // right to read it, a loop of links), not when nothing is.
+    std::error_code ec;
+    const bool missing = text == std::nullopt &&
+                         std::filesystem::status(path, ec).type() == std::filesystem::file_type::not_found;
+    return {Saved{}, missing ? UnreadableStateFile::None : UnreadableStateFile::KeepBeforeWriting};
 }
 
-void write_saved(const Saved& saved)
+void write_saved(const Saved& saved, UnreadableStateFile& unreadable)
 {
     const std::string text = saved_text(saved);
     const std::filesystem::path path = state_file_path();
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    remove_stale_temp_files(path);
-    if (!keep_unreadable_file(path))
-        return;
+    const std::filesystem::path target = final_link_target(path);
+    remove_stale_temp_files(target);
+    if (target != path)
+        remove_stale_temp_files(path);
+    if (unreadable == UnreadableStateFile::KeepBeforeWriting) {
+        if (!keep_unreadable_file(target))
+            return;
+        unreadable = UnreadableStateFile::None;
+    }
     write_file_replacing(path, text);
 }
 

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <vector>
@@ -238,6 +239,15 @@ protected:
     ScopedEnv env{"LOCALAPPDATA", dir.path().string()};
     std::filesystem::path folder = dir.path() / "KORVANE Native";
     std::filesystem::path file = folder / "state.json";
+
+    // The state as start-up makes it from what state.json holds now.
+    static korvane::AppState start_up()
+    {
+        korvane::LoadedSaved loaded = korvane::load_saved();
+        korvane::AppState state = korvane::build_app_state({}, loaded.saved, 70, {});
+        state.settings_file = loaded.unreadable;
+        return state;
+    }
 };
 
 TEST_F(SaveState, PathIsStateJsonInTheDataFolder)
@@ -247,9 +257,9 @@ TEST_F(SaveState, PathIsStateJsonInTheDataFolder)
 
 TEST_F(SaveState, NoFileGivesAllDefaults)
 {
-    EXPECT_EQ(korvane::load_saved(), Saved{});
+    EXPECT_EQ(korvane::load_saved().saved, Saved{});
     std::filesystem::create_directories(file);  // a folder where the file should be
-    EXPECT_EQ(korvane::load_saved(), Saved{});
+    EXPECT_EQ(korvane::load_saved().saved, Saved{});
 }
 
 TEST_F(SaveState, FirstSaveCreatesTheDataFolderAndWritesTheStateWithoutATemporaryFile)
@@ -274,7 +284,7 @@ TEST_F(SaveState, FirstSaveCreatesTheDataFolderAndWritesTheStateWithoutATemporar
         ++entries;
     EXPECT_EQ(entries, 1u) << "only state.json is left in the folder";
 
-    const Saved back = korvane::load_saved();
+    const Saved back = korvane::load_saved().saved;
     EXPECT_EQ(back.favs, std::vector<std::string>{"only"});
     EXPECT_EQ(back.links, state.links);
     EXPECT_EQ(back.volume, 35);
@@ -284,12 +294,12 @@ TEST_F(SaveState, FirstSaveCreatesTheDataFolderAndWritesTheStateWithoutATemporar
 TEST_F(SaveState, RepeatedFavouritesMergeAndAreWrittenOnce)
 {
     write_file(file, R"({"favs":["a","a","b"],"recents":["x","x"]})");
-    const Saved saved = korvane::load_saved();
-    const auto state = korvane::build_app_state({}, saved, 70, {});
+    const Saved saved = korvane::load_saved().saved;
+    auto state = korvane::build_app_state({}, saved, 70, {});
     EXPECT_EQ(state.favs.size(), 2u);
     EXPECT_EQ(state.recents.size(), 2u) << "recents stay as stored until the first push";
     korvane::save_state(state);
-    const Saved back = korvane::load_saved();
+    const Saved back = korvane::load_saved().saved;
     EXPECT_EQ(back.favs.size(), 2u);
     EXPECT_EQ(std::count(back.favs.begin(), back.favs.end(), "a"), 1);
 }
@@ -301,7 +311,7 @@ TEST_F(SaveState, ReplacesTheWholeOldContent)
     korvane::save_state(state);
     const std::string text = read_file(file);
     EXPECT_TRUE(text.starts_with("{\n  \"favs\": [],\n  \"links\": [],\n  \"recents\": [],\n"));
-    EXPECT_EQ(korvane::saved_text(korvane::load_saved()), text);
+    EXPECT_EQ(korvane::saved_text(korvane::load_saved().saved), text);
 }
 
 TEST_F(SaveState, AWriteCutShortLeavesThePreviousFileWhole)
@@ -325,14 +335,14 @@ TEST_F(SaveState, AWriteCutShortLeavesThePreviousFileWhole)
 
     EXPECT_FALSE(replaced);
     EXPECT_EQ(read_file(file), old);
-    EXPECT_EQ(korvane::load_saved().volume, 20);
+    EXPECT_EQ(korvane::load_saved().saved.volume, 20);
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder))
         ++entries;
     EXPECT_EQ(entries, 1u) << "the cut temporary file is removed";
 
     korvane::save_state(state);  // the next save succeeds
-    EXPECT_EQ(korvane::load_saved().favs.size(), 2u);
+    EXPECT_EQ(korvane::load_saved().saved.favs.size(), 2u);
 }
 
 TEST_F(SaveState, AnUnwritableFolderIsIgnored)
@@ -342,7 +352,7 @@ TEST_F(SaveState, AnUnwritableFolderIsIgnored)
     ScopedEnv blocked{"LOCALAPPDATA", (dir.path() / "blocker").string()};
     korvane::AppState state;
     korvane::save_state(state);  // must not throw or crash
-    EXPECT_EQ(korvane::load_saved(), Saved{});
+    EXPECT_EQ(korvane::load_saved().saved, Saved{});
 }
 
 namespace {
@@ -394,14 +404,13 @@ TEST_P(SaveStateUnreadable, IsKeptBesideTheNewFileBeforeTheFirstSave)
     } else {
         write_file(file, c.text);
     }
-    EXPECT_EQ(korvane::load_saved(), Saved{}) << c.what;
-
-    korvane::AppState state;
+    korvane::AppState state = start_up();
+    EXPECT_TRUE(state.favs.empty()) << c.what;
     state.favs = {"new"};
     korvane::save_state(state);
     korvane::save_state(state);  // a second save keeps nothing more
 
-    EXPECT_EQ(korvane::load_saved().favs, std::vector<std::string>{"new"}) << c.what;
+    EXPECT_EQ(korvane::load_saved().saved.favs, std::vector<std::string>{"new"}) << c.what;
     const auto kept = kept_copies(folder);
     ASSERT_EQ(kept.size(), 1u) << c.what;
     if (c.text.empty())
@@ -435,9 +444,9 @@ TEST_F(SaveState, AReadableOrMissingFileIsNotKept)
 
 TEST_F(SaveState, KeepsOnlyTheNewestFewUnreadableFiles)
 {
-    korvane::AppState state;
     for (int i = 0; i < 5; ++i) {
         write_file(file, "broken " + std::to_string(i));
+        korvane::AppState state = start_up();
         korvane::save_state(state);
     }
     const auto kept = kept_copies(folder);
@@ -452,10 +461,35 @@ TEST_F(SaveState, AnUnreadableFileThatCannotBeMovedIsNotOverwritten)
     std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     if (::access(folder.c_str(), W_OK) == 0)
         GTEST_SKIP() << "running with rights that ignore folder permissions";
-    korvane::AppState state;
+    korvane::AppState state = start_up();
     korvane::save_state(state);
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
     EXPECT_EQ(read_file(file), "broken");
+    korvane::save_state(state);  // the next save tries again, and keeps it
+    ASSERT_EQ(kept_copies(folder).size(), 1u);
+    EXPECT_EQ(read_file(kept_copies(folder)[0]), "broken");
+}
+
+TEST_F(SaveState, WhetherTheFileIsKeptIsDecidedOnceWhenItIsRead)
+{
+    // Read fine at start-up, spoiled by someone else since: the save writes
+    // over it as over any file it replaces, without reading it again.
+    write_file(file, kGoodState);
+    korvane::AppState state = start_up();
+    write_file(file, "broken since");
+    korvane::save_state(state);
+    EXPECT_TRUE(kept_copies(folder).empty());
+    EXPECT_EQ(korvane::load_saved().saved.favs, std::vector<std::string>{"keep-me"});
+
+    // Unreadable at start-up and gone before the first save: nothing to keep.
+    write_file(file, "broken");
+    state = start_up();
+    std::filesystem::remove(file);
+    state.favs = {"new"};
+    korvane::save_state(state);
+    EXPECT_TRUE(kept_copies(folder).empty());
+    EXPECT_EQ(state.settings_file, korvane::UnreadableStateFile::None);
+    EXPECT_EQ(korvane::load_saved().saved.favs, std::vector<std::string>{"new"});
 }
 
 TEST_F(SaveState, RemovesTemporaryFilesOfEndedSavesOnly)
@@ -472,7 +506,7 @@ TEST_F(SaveState, RemovesTemporaryFilesOfEndedSavesOnly)
     EXPECT_FALSE(std::filesystem::exists(ended));
     EXPECT_TRUE(std::filesystem::exists(running)) << "a running instance may be saving";
     EXPECT_TRUE(std::filesystem::exists(other));
-    EXPECT_EQ(korvane::load_saved().volume, 70);
+    EXPECT_EQ(korvane::load_saved().saved.volume, 70);
 }
 
 TEST_F(SaveState, AHugeFileWithAnUnknownKeyOpensWithItsFavourites)
@@ -485,7 +519,149 @@ TEST_F(SaveState, AHugeFileWithAnUnknownKeyOpensWithItsFavourites)
     text.back() = ']';
     text += R"(,"volume":15})";
     write_file(file, text);
-    const Saved saved = korvane::load_saved();
+    const Saved saved = korvane::load_saved().saved;
     EXPECT_EQ(saved.favs, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(saved.volume, 15);
+}
+
+namespace {
+
+// A state.json reached through symbolic links: `make` lays the links out in
+// the data folder and `other` (a second folder) and returns the file they
+// finally name.
+struct LinkedState {
+    const char* what;
+    std::function<std::filesystem::path(const std::filesystem::path& folder, const std::filesystem::path& other)> make;
+    bool unreadable = false;  // the target holds what the reader refuses
+};
+
+void PrintTo(const LinkedState& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+// Every entry of the folders, with where each link points.
+std::vector<std::string> folder_listing(const std::vector<std::filesystem::path>& folders)
+{
+    std::vector<std::string> names;
+    for (const auto& folder : folders) {
+        for (const auto& e : std::filesystem::directory_iterator(folder)) {
+            std::string name = e.path().filename().string();
+            if (e.is_symlink())
+                name += " -> " + std::filesystem::read_symlink(e.path()).string();
+            names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+class SaveStateThroughLinks : public SaveState, public ::testing::WithParamInterface<LinkedState> {};
+
+TEST_P(SaveStateThroughLinks, WritesTheTargetAndKeepsEveryLink)
+{
+    const LinkedState& c = GetParam();
+    const auto other = dir.path() / "dotfiles";
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(other);
+    const std::filesystem::path target = c.make(folder, other);
+    const bool existed = std::filesystem::exists(target);
+    const auto links_before = folder_listing({folder, other});
+
+    korvane::AppState state = start_up();
+    if (existed && !c.unreadable) {
+        EXPECT_EQ(state.favs.count("keep-me"), 1u) << "read through the link";
+    }
+    state.favs = {"new"};
+    korvane::save_state(state);
+    korvane::save_state(state);
+
+    ASSERT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(read_file(target), korvane::saved_text(korvane::load_saved().saved));
+    EXPECT_EQ(korvane::load_saved().saved.favs, std::vector<std::string>{"new"});
+    auto expected = links_before;
+    if (!existed)
+        expected.push_back(target.filename().string());
+    if (c.unreadable) {
+        const auto kept = kept_copies(other);
+        ASSERT_EQ(kept.size(), 1u) << "kept beside the target";
+        EXPECT_EQ(read_file(kept[0]), "broken");
+        expected.push_back(kept[0].filename().string());
+        expected.push_back("korvane.log");  // where the kept copy went
+    }
+    std::sort(expected.begin(), expected.end());
+    // The links are as they were: nothing replaced them, and no temporary
+    // file is left beside any of them.
+    EXPECT_EQ(folder_listing({folder, other}), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveStateThroughLinks,
+    ::testing::Values(
+        LinkedState{"relative link beside it",
+                    [](const auto& folder, const auto&) {
+                        write_file(folder / "real.json", kGoodState);
+                        std::filesystem::create_symlink("real.json", folder / "state.json");
+                        return folder / "real.json";
+                    }},
+        LinkedState{"absolute link into another folder",
+                    [](const auto& folder, const auto& other) {
+                        write_file(other / "state.json", kGoodState);
+                        std::filesystem::create_symlink(other / "state.json", folder / "state.json");
+                        return other / "state.json";
+                    }},
+        LinkedState{"relative link up and over",
+                    [](const auto& folder, const auto& other) {
+                        write_file(other / "korvane.json", kGoodState);
+                        std::filesystem::create_symlink("../dotfiles/korvane.json", folder / "state.json");
+                        return other / "korvane.json";
+                    }},
+        LinkedState{"chain of two links",
+                    [](const auto& folder, const auto& other) {
+                        write_file(other / "end.json", kGoodState);
+                        std::filesystem::create_symlink(other / "end.json", folder / "middle.json");
+                        std::filesystem::create_symlink("middle.json", folder / "state.json");
+                        return other / "end.json";
+                    }},
+        LinkedState{"dangling link",
+                    [](const auto& folder, const auto& other) {
+                        std::filesystem::create_symlink("../dotfiles/new.json", folder / "state.json");
+                        return other / "new.json";
+                    }},
+        LinkedState{"link to an unreadable file",
+                    [](const auto& folder, const auto& other) {
+                        write_file(other / "state.json", "broken");
+                        std::filesystem::create_symlink(other / "state.json", folder / "state.json");
+                        return other / "state.json";
+                    },
+                    true}));
+
+TEST_F(SaveState, ALoopOfLinksIsKeptAsItIsAndAPlainFileWritten)
+{
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_symlink("b.json", folder / "state.json");
+    std::filesystem::create_symlink("state.json", folder / "b.json");
+    korvane::AppState state = start_up();
+    state.favs = {"new"};
+    korvane::save_state(state);
+    EXPECT_FALSE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(korvane::load_saved().saved.favs, std::vector<std::string>{"new"});
+    const auto kept = kept_copies(folder);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(std::filesystem::read_symlink(kept[0]), "b.json");
+}
+
+TEST_F(SaveState, AWriteThroughALinkThatFailsLeavesTheTargetAndTheLink)
+{
+    // The link names a file in a folder that does not exist: nothing is
+    // made in its place, and the link stays for the next save.
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_symlink(dir.path() / "absent" / "state.json", file);
+    korvane::AppState state = start_up();
+    korvane::save_state(state);
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "absent"));
+    EXPECT_EQ(folder_listing({folder}), std::vector<std::string>{"state.json -> " + (dir.path() / "absent" / "state.json").string()});
 }
