@@ -4,7 +4,8 @@
 //
 // Plays URL through the real engine (start_audio, request_play, the status
 // poll) for S seconds (default 5), or for A seconds from the moment it is on
-// air and sounding when that ends sooner, and prints, each on its own line:
+// air and sounding when that ends sooner, or until the playback has failed or
+// ended (a failure text), and prints, each on its own line:
 //   flags <ms> tuning=<0|1> on_air=<0|1>   every change the poll saw
 //   first_sound_ms=<ms>                    request_play to the first ring sound
 //   steps <name>=<ms> ...                  request_play to each step reached
@@ -178,6 +179,8 @@ int main(int argc, char** argv)
                 saw_tuning = saw_tuning || tuning;
                 saw_on_air = saw_on_air || on_air;
                 final_status = status.status;
+                if (final_status)
+                    break;  // ended: the engine tells that once its sound has played
                 if (options->stop_after_on_air && on_air && first_sound_ms)
                     break;
                 if (options->after_on_air && on_air && first_sound_ms && !end_moved) {

@@ -63,6 +63,9 @@ void run_audio_worker(AudioCommandChannel& commands, SharedAudioState& shared, S
         Playback playback(shared, commands, play->generation);
         playback.reached(StartStep::Taken);
         const PlaybackResult result = player.play(playback, play->url);
+        // The sound still in the ring is heard before the end is told (and
+        // the next station tried); a stop or a new request cuts it at once.
+        playback.play_out();
         if (shared.generation.load() != play->generation)
             continue;  // superseded: the result belongs to no one
         if (result.ok()) {

@@ -51,7 +51,10 @@ private:
 // channel, skips a PlayRequest that a newer request or a stop superseded while
 // it waited (no fetch, no report), plays each other one and reports its end ("播放结束") or failure
 // ("播放失败: " + text, and the text into `status`) only while its generation
-// is still current; otherwise the result is dropped.
+// is still current; otherwise the result is dropped. The report waits until
+// the output has played the sound the stream left in the ring (Playback::
+// play_out), so the request stays on air until then; a stop, a new request
+// or any other command ends that wait at once.
 void run_audio_worker(AudioCommandChannel& commands, SharedAudioState& shared, StreamPlayer& player);
 
 // The body of the thread "korvane-audio": builds the HTTP client, runs the

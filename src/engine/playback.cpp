@@ -3,6 +3,10 @@
 #include "engine/decode/media_decoder.h"
 #include "engine/shared_audio_state.h"
 
+#include <chrono>
+#include <mutex>
+#include <thread>
+
 extern "C" {
 #include <libavutil/frame.h>
 }
@@ -49,6 +53,18 @@ void Playback::reached(StartStep step)
 void Playback::resample(std::span<const float> samples, std::size_t channels, std::uint32_t rate)
 {
     resample_into_ring(resampler_, samples, channels, rate, shared_);
+}
+
+void Playback::play_out()
+{
+    while (keep_going() && !shared_.output_ended.load()) {
+        {
+            std::lock_guard lock(shared_.ring_lock);
+            if (shared_.ring.empty())
+                return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 void Playback::mark_on_air()

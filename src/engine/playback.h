@@ -55,6 +55,13 @@ public:
     // on_air true, then tuning false; only while the playback is current.
     void mark_on_air();
 
+    // Once the stream has ended: waits (10 ms naps) until the output has
+    // taken all the sound in the ring, so that the end is told only after
+    // it has been heard. Returns at once when the playback should stop (a
+    // newer request, a stop, any waiting command: those empty the ring
+    // themselves) or the output has ended for good.
+    void play_out();
+
 private:
     SharedAudioState& shared_;
     const AudioCommandChannel& commands_;

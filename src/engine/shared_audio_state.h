@@ -53,6 +53,10 @@ struct SharedAudioState {
     std::atomic<bool> on_air{false};  // atomic
     // A play request is under way and no sound has arrived yet.
     std::atomic<bool> tuning{false};  // atomic
+    // Set once, by the UI thread, when the output device has been found
+    // stopped for good: from then on the output callback writes silence and
+    // leaves the ring alone, so nothing waits for the ring to play out.
+    std::atomic<bool> output_ended{false};  // atomic
 
     // When the newest play request reached each step to its first sound
     // (begun by request_play, marked by the worker while it is current).

@@ -197,8 +197,13 @@ TEST(EnginePlayback, StreamThatEndsCountsAsAFailure)
     audio_test::StreamServer server;
     Engine e;
     korvane::request_play(e.player, server.url("/file/tone.mp3?bytes=30000"));
+    ASSERT_TRUE(e.wait_on_air());
     ASSERT_TRUE(e.wait_status("流已结束"));
     EXPECT_TRUE(e.log.has_line("播放失败: 流已结束"));
+    // The end is told once the output has taken all the stream's sound, so
+    // the skip that follows it flushes nothing.
+    std::lock_guard lock(e.player.shared()->ring_lock);
+    EXPECT_TRUE(e.player.shared()->ring.empty());
 }
 
 TEST(EnginePlayback, StalledStreamFailsAfterTheShortenedReadLimit)

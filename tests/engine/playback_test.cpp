@@ -10,6 +10,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <optional>
 #include <mutex>
 #include <thread>
 
@@ -31,6 +32,20 @@ std::size_t ring_size(SharedAudioState& shared)
 {
     std::lock_guard lock(shared.ring_lock);
     return shared.ring.size();
+}
+
+// Takes up to `floats` from the front of the ring, as the output does.
+void take_from_ring(SharedAudioState& shared, std::size_t floats)
+{
+    std::lock_guard lock(shared.ring_lock);
+    for (std::size_t i = 0; i < floats && !shared.ring.empty(); ++i)
+        shared.ring.pop_front_or_zero();
+}
+
+std::optional<std::string> status_of(SharedAudioState& shared)
+{
+    std::lock_guard lock(shared.status_lock);
+    return shared.status;
 }
 
 // What request_play does to the shared state, and its command.
@@ -155,7 +170,11 @@ TEST(AudioWorker, ReportsEndsAndFailuresOfTheCurrentRequest)
     w.start();
 
     play(w.shared, w.commands, "bad");
-    ASSERT_TRUE(audio_test::wait_until([&] { return log.has_line("播放失败: HTTP 404"); }));
+    // The output takes the ring's sound; the end is told once it has.
+    ASSERT_TRUE(audio_test::wait_until([&] {
+        take_from_ring(w.shared, 64);
+        return log.has_line("播放失败: HTTP 404");
+    }));
     ASSERT_TRUE(audio_test::wait_until([&] {
         std::lock_guard lock(w.shared.status_lock);
         return w.shared.status == std::optional<std::string>("HTTP 404");
@@ -164,11 +183,93 @@ TEST(AudioWorker, ReportsEndsAndFailuresOfTheCurrentRequest)
     EXPECT_FALSE(w.shared.tuning.load());
 
     play(w.shared, w.commands, "good");
-    ASSERT_TRUE(audio_test::wait_until([&] { return log.has_line("播放结束"); }));
+    ASSERT_TRUE(audio_test::wait_until([&] {
+        take_from_ring(w.shared, 64);
+        return log.has_line("播放结束");
+    }));
     EXPECT_FALSE(w.shared.on_air.load());
     EXPECT_FALSE(w.shared.tuning.load());
     std::lock_guard lock(w.shared.status_lock);
     EXPECT_FALSE(w.shared.status.has_value());
+}
+
+TEST(AudioWorker, TellsAnEndOnlyOnceItsSoundHasPlayedOutStillOnAir)
+{
+    audio_test::LogFolder log;
+    Worker w;
+    std::atomic<bool> ended{false};
+    w.player.script = [&](Playback& playback, const std::string&) {
+        for (int i = 0; i < 10; ++i)
+            playback.take_frame(*stereo_frame(4800));
+        ended = true;
+        return korvane::Failure{"流已结束"};
+    };
+    w.start();
+    play(w.shared, w.commands, "ends");
+    ASSERT_TRUE(audio_test::wait_until([&] { return ended.load(); }));
+    // The test is the output: until it has taken the last sample the end
+    // may not be told, and the request shows on air all the while.
+    while (ring_size(w.shared) > 0) {
+        ASSERT_EQ(status_of(w.shared), std::nullopt) << ring_size(w.shared) << " floats still to play";
+        ASSERT_TRUE(w.shared.on_air.load());
+        ASSERT_FALSE(log.has_line("播放失败: 流已结束"));
+        take_from_ring(w.shared, 4000);
+    }
+    ASSERT_TRUE(audio_test::wait_until([&] { return status_of(w.shared) == std::optional<std::string>("流已结束"); }));
+    EXPECT_FALSE(w.shared.on_air.load());
+    EXPECT_TRUE(log.has_line("播放失败: 流已结束"));
+}
+
+TEST(AudioWorker, AStopANewRequestOrAnEndedOutputCutsThePlayOutShort)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Worker&)> cut;
+        bool end_told;  // the ended playback still reports its end
+    };
+    const Case cases[] = {
+        {"a stop",
+         [](Worker& w) {
+             w.shared.generation.fetch_add(1);
+             {
+                 std::lock_guard lock(w.shared.ring_lock);
+                 w.shared.ring.clear();
+             }
+             w.commands.send(korvane::StopRequest{});
+             play(w.shared, w.commands, "next");
+         },
+         false},
+        {"a new request", [](Worker& w) { play(w.shared, w.commands, "next"); }, false},
+        {"the output ending",
+         [](Worker& w) {
+             w.shared.output_ended = true;
+             audio_test::wait_until([&] { return status_of(w.shared).has_value(); });
+             play(w.shared, w.commands, "next");
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        audio_test::LogFolder log;
+        Worker w;
+        std::atomic<bool> ended{false};
+        w.player.script = [&](Playback& playback, const std::string& url) {
+            if (url == "next")
+                return korvane::Failure{"next failed"};
+            for (int i = 0; i < 10; ++i)
+                playback.take_frame(*stereo_frame(4800));
+            ended = true;
+            return korvane::Failure{"流已结束"};
+        };
+        w.start();
+        play(w.shared, w.commands, "ends");
+        ASSERT_TRUE(audio_test::wait_until([&] { return ended.load(); }));
+        c.cut(w);
+        // Nothing takes the ring's sound here: the worker goes on without it.
+        ASSERT_TRUE(audio_test::wait_until([&] { return log.has_line("播放失败: next failed"); }));
+        EXPECT_EQ(log.has_line("播放失败: 流已结束"), c.end_told);
+        EXPECT_EQ(w.player.started.load(), 2);
+    }
 }
 
 TEST(AudioWorker, SupersededResultIsDroppedAndTheNextRequestIsTaken)
@@ -198,7 +299,11 @@ TEST(AudioWorker, SupersededResultIsDroppedAndTheNextRequestIsTaken)
     play(w.shared, w.commands, "second");
     EXPECT_TRUE(w.shared.tuning.load());
     tuning_checked = true;
-    ASSERT_TRUE(audio_test::wait_until([&] { return log.has_line("播放失败: second failed"); }));
+    // The output takes what the first left in the ring; then the end is told.
+    ASSERT_TRUE(audio_test::wait_until([&] {
+        take_from_ring(w.shared, 64);
+        return log.has_line("播放失败: second failed");
+    }));
     EXPECT_EQ(log.count_starting_with("播放失败: "), 1U);
     EXPECT_FALSE(log.has_line("播放结束"));
     EXPECT_EQ(w.player.started.load(), 2);

@@ -31,7 +31,7 @@ void fill_16bit(OutputCallbackContext& ctx, Uint8* stream, int len, Sample silen
 {
     const std::size_t count = static_cast<std::size_t>(len) / sizeof(Sample);
     Sample* out = reinterpret_cast<Sample*>(stream);
-    if (ctx.ended.load()) {
+    if (ctx.shared->output_ended.load()) {
         std::fill(out, out + count, silence);
         return;
     }
@@ -90,7 +90,7 @@ void output_callback_f32(void* context, Uint8* stream, int len)
 {
     OutputCallbackContext& ctx = context_of(context);
     std::span<float> out(reinterpret_cast<float*>(stream), static_cast<std::size_t>(len) / sizeof(float));
-    if (ctx.ended.load()) {
+    if (ctx.shared->output_ended.load()) {
         std::fill(out.begin(), out.end(), 0.0F);
         return;
     }
@@ -195,7 +195,7 @@ bool AudioOutput::check_device()
         return false;
     if (SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_STOPPED)
         return true;
-    context_->ended.store(true);
+    context_->shared->output_ended.store(true);
     error_reported_ = true;
     // SDL's description when it has one for this thread, else ours.
     const std::string why = SDL_GetError();

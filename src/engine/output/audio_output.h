@@ -35,9 +35,6 @@ struct OutputCallbackContext {
     // The data callback of the device's sample type, chosen before the
     // device starts.
     SDL_AudioCallback callback = nullptr;  // immutable after start-up
-    // Set once the device has been found stopped: from then on the callback
-    // writes silence and leaves the ring alone.
-    std::atomic<bool> ended{false};  // atomic
 };
 
 // The three data callbacks, with SDL's callback signature.

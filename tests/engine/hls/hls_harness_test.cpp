@@ -21,11 +21,14 @@ struct HarnessCase {
     const char* name;
     const char* config;  // routes of the test server
     const char* path;    // what the harness plays
-    const char* seconds;  // how long it plays once on air
+    const char* seconds;  // how long it plays once on air (an end stops it sooner)
     const char* status;  // the failure text at the end; "" for none
     const char* sound_line;
     // For the live cases a segment that only a reloaded playlist lists.
     const char* reloaded_segment;
+    // For the cases that end: how much sound the stream holds, all of which
+    // is heard before its end is told.
+    double sound_seconds = 0;
 };
 
 void PrintTo(const HarnessCase& c, std::ostream* os) { *os << c.name; }
@@ -77,6 +80,14 @@ TEST_P(HlsThroughTheEngine, PlaysTheToneOnTheOutput)
     const auto tone = clearest_tone(samples, first, 0.0, 0.5);
     EXPECT_NEAR(tone.frequency, 440, 25);
     EXPECT_GT(tone.amplitude, 0.03);
+    if (c.sound_seconds > 0) {
+        // The harness stops the playback as soon as it sees the end, which
+        // would cut off what the ring still held.
+        std::size_t last = samples.size() / 2;
+        while (last > first && std::abs(samples[2 * last - 2]) < 0.01F && std::abs(samples[2 * last - 1]) < 0.01F)
+            --last;
+        EXPECT_GE(static_cast<double>(last - first) / 48000, c.sound_seconds * 0.9) << "the end cut the sound short";
+    }
     if (*c.reloaded_segment) {
         EXPECT_EQ(server.count(c.reloaded_segment), 1u) << "the live playlist was not followed across reloads";
     }
@@ -92,13 +103,13 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"files": {"/master.m3u8": {"text": "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1\nv/live.m3u8\n"}},
                         "live": {"/v/live.m3u8": {"segment_file": "ts_aac.ts", "window": 2, "prefix": "/v/s", "ext": ".ts"}}})",
                     "/master.m3u8", "4", "", "HLS 2 段 目标时长 1", "/v/s2.ts"},
-        HarnessCase{"FragmentedMp4", "{}", "/fmp4.m3u8", "4", "直播已结束", "开始出声 mp4 2ch 44100Hz", ""},
+        HarnessCase{"FragmentedMp4", "{}", "/fmp4.m3u8", "30", "直播已结束", "开始出声 mp4 2ch 44100Hz", "", 2.0},
         HarnessCase{"Id3AndAdts",
                     R"({"files": {"/a.m3u8": {"text": "#EXTM3U\n#EXTINF:1,\nid3.aac\n#EXTINF:1,\ntone.aac\n#EXTINF:1,\nid3.aac\n#EXT-X-ENDLIST\n"}}})",
-                    "/a.m3u8", "4", "直播已结束", "开始出声 aac 2ch 44100Hz", ""},
+                    "/a.m3u8", "30", "直播已结束", "开始出声 aac 2ch 44100Hz", "", 1.5},
         HarnessCase{"Mp3",
                     R"({"files": {"/m.m3u8": {"text": "#EXTM3U\n#EXTINF:1,\ntone.mp3\n#EXTINF:1,\ntone.mp3?2\n#EXTINF:1,\ntone.mp3?3\n#EXT-X-ENDLIST\n"}}})",
-                    "/m.m3u8", "4", "直播已结束", "开始出声 mp3 2ch 44100Hz", ""}),
+                    "/m.m3u8", "30", "直播已结束", "开始出声 mp3 2ch 44100Hz", "", 1.5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -106,7 +106,7 @@ TEST(OutputConversions, SixteenBitCallbacksConvertWhatFillOutputGives)
 
     // After the device has stopped the callbacks leave the ring alone.
     put(*shared, {0.5F, 0.5F});
-    ctx.ended = true;
+    shared->output_ended = true;
     std::vector<float> f32(2, 9.0F);
     korvane::output_callback_f32(&ctx, reinterpret_cast<Uint8*>(f32.data()), 8);
     EXPECT_EQ(f32, (std::vector<float>{0.0F, 0.0F}));
