@@ -58,10 +58,15 @@ bool keep_unreadable_file(const std::filesystem::path& path)
     std::error_code ec;
     if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found)
         return true;  // gone since start-up: nothing is left to keep
-    const std::string base = path.string() + ".unreadable-" + kept_file_time();
+    // Made as a path, not as text: on Windows a narrow text is read back in
+    // the system's code page, which cannot hold every folder name.
+    std::filesystem::path base = path;
+    base += ".unreadable-" + kept_file_time();
     std::filesystem::path kept = base;
-    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(kept, ec)); ++n)
-        kept = base + "-" + std::to_string(n);
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(kept, ec)); ++n) {
+        kept = base;
+        kept += "-" + std::to_string(n);
+    }
     std::filesystem::rename(path, kept, ec);
     if (ec) {
         log_line("设置文件无法读取，也无法另存，未写入: " + path.string());
@@ -127,7 +132,9 @@ void write_saved(const Saved& saved, UnreadableStateFile& unreadable)
             return;
         unreadable = UnreadableStateFile::None;
     }
-    write_file_replacing(path, text);
+    // The target as found before a kept copy moved it: a link that now
+    // points nowhere is still written through.
+    write_file_replacing(target, text);
 }
 
 }  // namespace korvane

@@ -257,9 +257,10 @@ TEST_P(StateFileInDataFolder, SaveWritesThroughASymbolicLinkAndKeepsIt)
 
         // The target took the new text; the link still leads to it.
         EXPECT_EQ(read_text(target), korvane::saved_text(sample(30)));
-        EXPECT_EQ(korvane::load_saved().saved.saved, sample(30));
-        if (kind == LinkKind::Native)
+        EXPECT_EQ(korvane::load_saved().saved, sample(30));
+        if (kind == LinkKind::Native) {
             EXPECT_NE(GetFileAttributesW(f.state.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+        }
         EXPECT_FALSE(any_temporary_file({f.folder, other}));
         std::size_t kept = 0;
         for (const auto& entry : std::filesystem::directory_iterator(other)) {
@@ -269,6 +270,11 @@ TEST_P(StateFileInDataFolder, SaveWritesThroughASymbolicLinkAndKeepsIt)
             }
         }
         EXPECT_EQ(kept, c.unreadable ? 1u : 0u) << "an unreadable target is kept beside it";
+        // The links go before their targets: Wine cannot see, and so cannot
+        // remove, a Unix link whose target has gone.
+        std::error_code ec;
+        std::filesystem::remove(f.state, ec);
+        std::filesystem::remove(f.folder / L"middle.json", ec);
     }
 }
 
