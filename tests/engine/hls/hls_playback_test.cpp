@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <iostream>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +48,10 @@ protected:
                 {
                     std::lock_guard lock(shared_.ring_lock);
                     drained_ += shared_.ring.size();
+                    if (keep_sound_) {
+                        while (shared_.ring.size() > 0)
+                            kept_sound_.push_back(shared_.ring.pop_front_or_zero());
+                    }
                     shared_.ring.clear();
                 }
                 std::this_thread::sleep_for(5ms);
@@ -61,8 +68,9 @@ protected:
     void serve(const std::string& config) { server_.emplace(root_.path(), config); }
 
     // Plays `path` until it ends; when `until` is given, a stop request is
-    // made once it holds (or after 20 s).
-    PlaybackResult play(const std::string& path, std::function<bool()> until = {})
+    // made once it holds (or after `limit`).
+    PlaybackResult play(const std::string& path, std::function<bool()> until = {},
+                        std::chrono::seconds limit = 20s)
     {
         shared_.generation = 1;
         Playback playback(shared_, commands_, 1);
@@ -70,7 +78,7 @@ protected:
         std::thread stopper;
         if (until) {
             stopper = std::thread([&] {
-                const auto deadline = std::chrono::steady_clock::now() + 20s;
+                const auto deadline = std::chrono::steady_clock::now() + limit;
                 while (!done && !until() && std::chrono::steady_clock::now() < deadline)
                     std::this_thread::sleep_for(20ms);
                 shared_.generation.fetch_add(1);
@@ -117,7 +125,16 @@ protected:
     std::thread drainer_;
     std::atomic<bool> stop_drain_{false};
     std::atomic<std::size_t> drained_{0};  // floats taken from the ring
+    // Set before a playback: the drainer keeps what it takes, in order.
+    std::atomic<bool> keep_sound_{false};
+    std::vector<float> kept_sound_;  // ring_lock, then the test's once the playback has ended
 };
+
+// Never, for play(): the playback must end by itself within the limit.
+bool never()
+{
+    return false;
+}
 
 TEST_F(HlsPlaybackTest, LivePlaylistSlidingByOneQueuesEachNewSegmentOnce)
 {
@@ -153,27 +170,37 @@ TEST_F(HlsPlaybackTest, GrowingEventPlaylistPlaysEachSegmentOnce)
         for (const auto& r : server_->requests())
             if (r != "/event.m3u8")
                 segments.push_back(r);
-        ASSERT_EQ(segments.size(), 28u) << "sequence " << sequence;
+        // Live: from three target durations before the end (of the 25 the
+        // first answer lists), then each new one.
+        ASSERT_EQ(segments.size(), 6u) << "sequence " << sequence;
         for (std::size_t i = 0; i < segments.size(); ++i)
-            EXPECT_EQ(segments[i], "/ev" + std::to_string(i) + ".ts") << "sequence " << sequence;
+            EXPECT_EQ(segments[i], "/ev" + std::to_string(22 + i) + ".ts") << "sequence " << sequence;
         server_.reset();
     }
 }
 
-// A reload that fails keeps a live playback going: it is tried again, and the
-// segments of the next answer play.
+// A reload that fails keeps a live playback going, for a few seconds as for
+// a good part of the give-up time: it is tried again, and the segments of the
+// next answer play.
 TEST_F(HlsPlaybackTest, FailingReloadIsRetriedAndPlaybackGoesOn)
 {
-    serve(R"({"live": {"/live.m3u8": {"segment_file": "tone.ts", "window": 2, "missing": [1, 2],
-                       "prefix": "/seg", "ext": ".ts"}}})");
-    const auto result = play("/live.m3u8", [&] { return server_->count("/seg3.ts") == 1; });
-    EXPECT_TRUE(result.ok()) << result.failure().value_or("");
-    // Two reloads answered 404, then the list had moved on by three.
-    EXPECT_GE(server_->count("/live.m3u8"), 4u);
-    EXPECT_EQ(server_->count("/seg0.ts"), 1u);
-    EXPECT_EQ(server_->count("/seg1.ts"), 1u);
-    EXPECT_EQ(server_->count("/seg3.ts"), 1u);
-    EXPECT_TRUE(shared_.on_air);
+    for (int failing : {2, 5}) {
+        std::string missing;
+        for (int i = 1; i <= failing; ++i)
+            missing += (i > 1 ? "," : "") + std::to_string(i);
+        serve(R"({"live": {"/live.m3u8": {"segment_file": "tone.ts", "window": 2, "missing": [)" + missing
+              + R"(], "prefix": "/seg", "ext": ".ts"}}})");
+        const std::string next = "/seg" + std::to_string(failing + 1) + ".ts";
+        const auto result = play("/live.m3u8", [&] { return server_->count(next) == 1; }, 40s);
+        EXPECT_TRUE(result.ok()) << result.failure().value_or("");
+        // The reloads answered 404, then the list had moved on.
+        EXPECT_GE(server_->count("/live.m3u8"), static_cast<std::size_t>(failing + 2));
+        EXPECT_EQ(server_->count("/seg0.ts"), 1u);
+        EXPECT_EQ(server_->count("/seg1.ts"), 1u);
+        EXPECT_EQ(server_->count(next), 1u) << failing;
+        EXPECT_TRUE(shared_.on_air);
+        server_.reset();
+    }
 }
 
 TEST_F(HlsPlaybackTest, OnDemandPlaylistPlaysEverySegmentThenEnds)
@@ -305,6 +332,206 @@ TEST_F(HlsPlaybackTest, SkippedSegmentsAreNotFailures)
     EXPECT_EQ(play("/p.m3u8").failure(), "直播已结束");
     EXPECT_EQ(server_->count("/tone.ts"), 1u);
 }
+
+// Behind redirects (a master playlist moved, its variant on an edge host),
+// every reference resolves against the address that answered; reloads ask
+// the variant's own address again, through its redirect.
+TEST_F(HlsPlaybackTest, PlaylistsBehindRedirectsResolveAgainstWhereTheyWereFound)
+{
+    serve(R"({"files": {"/old/master.m3u8": {"redirect": "/cdn/master.m3u8"},
+                        "/cdn/master.m3u8": {"text": "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1\nradio/live.m3u8\n"},
+                        "/cdn/radio/live.m3u8": {"redirect": "/edge/radio/live.m3u8"}},
+             "live": {"/edge/radio/live.m3u8": {"segment_file": "tone.ts", "window": 2, "prefix": "s",
+                                                "ext": ".ts", "base": "/edge/radio/"}}})");
+    const auto result = play("/old/master.m3u8", [&] { return server_->count("/edge/radio/live.m3u8") >= 3; });
+    EXPECT_TRUE(result.ok()) << result.failure().value_or("");
+    EXPECT_EQ(server_->count("/old/master.m3u8"), 1u);
+    EXPECT_GE(server_->count("/cdn/radio/live.m3u8"), 3u);
+    EXPECT_EQ(server_->count("/edge/radio/s0.ts"), 1u);
+    EXPECT_EQ(server_->count("/edge/radio/s2.ts"), 1u);
+    EXPECT_TRUE(shared_.on_air);
+}
+
+// Media sequence numbers at the top of their range work like any others: a
+// growing playlist that starts at 2^64 - 2 fetches each segment once.
+TEST_F(HlsPlaybackTest, SequenceNumbersNearTheTopPlayEachSegmentOnce)
+{
+    serve(R"({"live": {"/top.m3u8": {"segment_file": "tone.ts", "window": 2, "limit": 6, "event": true,
+                      "first_sequence": 18446744073709551614, "prefix": "/top", "ext": ".ts"}}})");
+    const auto result = play("/top.m3u8", [&] { return server_->count("/top.m3u8") >= 7; });
+    EXPECT_TRUE(result.ok()) << result.failure().value_or("");
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(server_->count("/top" + std::to_string(i) + ".ts"), 1u) << i;
+}
+
+// A long EVENT playlist (ten minutes of 2 s segments) starts near its live
+// end, three target durations from it; an on-demand one plays from its first.
+TEST_F(HlsPlaybackTest, LivePlaylistStartsNearItsEnd)
+{
+    serve(R"({"live": {"/event.m3u8": {"segment_file": "tone.ts", "window": 296, "event": true, "target": 1,
+                        "prefix": "/ev", "ext": ".ts"}}})");
+    const auto result = play("/event.m3u8", [&] { return server_->count("/event.m3u8") >= 2; });
+    EXPECT_TRUE(result.ok()) << result.failure().value_or("");
+    std::vector<std::string> segments;
+    for (const auto& r : server_->requests())
+        if (r != "/event.m3u8")
+            segments.push_back(r);
+    ASSERT_FALSE(segments.empty());
+    EXPECT_EQ(segments.front(), "/ev293.ts");
+    EXPECT_EQ(server_->count("/ev0.ts"), 0u);
+    EXPECT_NE(log_text().find("HLS 直播从第 294 段开始"), std::string::npos) << log_text();
+}
+
+// Segments given as byte ranges of one file play only their slices, whether
+// the server answers the range request or sends the whole file.
+TEST_F(HlsPlaybackTest, ByteRangesPlayOnlyTheirSlices)
+{
+    const auto one = std::filesystem::file_size(root_.path() / "tone.ts");
+    serve(config_with_text("/one.m3u8", vod({"tone.ts"})));
+    ASSERT_EQ(play("/one.m3u8").failure(), "直播已结束");
+    const std::size_t one_sound = sound_floats();
+    ASSERT_GT(one_sound, 0u);
+    server_.reset();
+
+    std::string text = "#EXTM3U\n#EXT-X-TARGETDURATION:1\n";
+    text += "#EXTINF:0.5,\n#EXT-X-BYTERANGE:" + std::to_string(one) + "@0\nthree.ts\n";
+    text += "#EXTINF:0.5,\n#EXT-X-BYTERANGE:" + std::to_string(one) + "\nthree.ts\n";
+    text += "#EXTINF:0.5,\n#EXT-X-BYTERANGE:" + std::to_string(one) + "@" + std::to_string(2 * one)
+            + "\nthree.ts\n#EXT-X-ENDLIST\n";
+    for (const char* ranges : {"true", "false"}) {
+        std::string escaped;
+        for (char c : text)
+            escaped += c == '\n' ? std::string("\\n") : std::string(1, c);
+        serve(std::string(R"({"files": {"/r.m3u8": {"text": ")") + escaped
+              + R"("}, "/three.ts": {"file": "three.ts", "ranges": )" + ranges + "}}}");
+        const std::size_t before = sound_floats();
+        EXPECT_EQ(play("/r.m3u8").failure(), "直播已结束") << ranges;
+        const double played = static_cast<double>(sound_floats() - before);
+        // Three slices of one segment each, not three whole files of three.
+        EXPECT_GT(played, 2.5 * static_cast<double>(one_sound)) << ranges;
+        EXPECT_LT(played, 3.5 * static_cast<double>(one_sound)) << ranges;
+        EXPECT_EQ(server_->count("/three.ts"), 3u) << ranges;
+        server_.reset();
+    }
+}
+
+// Streams that bring no new sound end in a failure that says why, after the
+// give-up time (15 s for these one-second target durations), instead of
+// staying on air in silence or tuning for ever.
+struct NoNewSoundCase {
+    const char* name;
+    const char* config;
+    const char* path;
+    const char* text;  // in the failure text
+};
+
+void PrintTo(const NoNewSoundCase& c, std::ostream* os) { *os << c.name; }
+
+class HlsGiveUp : public HlsPlaybackTest, public ::testing::WithParamInterface<NoNewSoundCase> {};
+
+TEST_P(HlsGiveUp, EndsWithAClearText)
+{
+    write_file(root_.path() / "tiny.bin", Bytes(100, 0x33));
+    serve(GetParam().config);
+    const auto result = play(GetParam().path, never, 90s);
+    ASSERT_TRUE(result.failure()) << "still playing after 90 s";
+    EXPECT_NE(result.failure()->find(GetParam().text), std::string::npos) << *result.failure();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HlsGiveUp,
+    ::testing::Values(
+        NoNewSoundCase{"PlaylistThatStopsChanging",
+                       R"({"files": {"/p.m3u8": {"text": "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:0.5,\ntone.ts\n"}}})",
+                       "/p.m3u8", "秒没有新分片"},
+        NoNewSoundCase{"ReloadThatFailsForEver",
+                       R"({"live": {"/live.m3u8": {"segment_file": "tone.ts", "window": 2, "missing_from": 1,
+                                   "prefix": "/seg", "ext": ".ts"}}})",
+                       "/live.m3u8", "秒刷新失败：HTTP 404"},
+        NoNewSoundCase{"SegmentsThatAreAllSkipped",
+                       R"({"live": {"/live.m3u8": {"segment_file": "tiny.bin", "window": 2, "prefix": "/seg",
+                                   "ext": ".ts"}}})",
+                       "/live.m3u8", "秒没有声音"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Lists that are no HLS (an .m3u of stream addresses served as a playlist)
+// end in a clear failure within seconds; a "segment" that is a live stream
+// is given up once it is still arriving well after its stated duration.
+struct NotHlsCase {
+    const char* name;
+    const char* list;
+    const char* text;  // in the failure text
+};
+
+void PrintTo(const NotHlsCase& c, std::ostream* os) { *os << c.name; }
+
+class HlsNotHls : public HlsPlaybackTest, public ::testing::WithParamInterface<NotHlsCase> {};
+
+TEST_P(HlsNotHls, EndsWithAClearTextWithinSeconds)
+{
+    serve("{\"files\": {\"/list.m3u\": {\"text\": \"" + std::string(GetParam().list) + "\"}},"
+          R"( "live": {"/live.m3u8": {"segment_file": "tone.ts", "window": 2, "prefix": "/seg", "ext": ".ts"}}})");
+    const auto result = play("/list.m3u", never, 60s);
+    ASSERT_TRUE(result.failure()) << "still playing after 60 s";
+    EXPECT_NE(result.failure()->find(GetParam().text), std::string::npos) << *result.failure();
+    EXPECT_EQ(server_->count("/live.m3u8"), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HlsNotHls,
+    ::testing::Values(
+        NotHlsCase{"M3uListingAStream", "#EXTM3U\\n#EXTINF:-1,Radio\\n/file/tone.mp3?loop=1&rate=16000\\n",
+                   "不是 HLS 播放列表"},
+        NotHlsCase{"PlainListOfAStream", "/file/tone.mp3?loop=1&rate=16000\\n", "不是 HLS 播放列表"},
+        NotHlsCase{"M3uListingAnHlsAddress", "#EXTM3U\\n/live.m3u8\\n", "不是 HLS 播放列表"},
+        NotHlsCase{"SegmentThatNeverEnds",
+                   "#EXTM3U\\n#EXT-X-TARGETDURATION:1\\n#EXTINF:1,\\n/file/tone.mp3?loop=1&rate=16000\\n",
+                   "秒内没有下完"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A minute of encoder-made segments plays without a dip at any seam: no 5 ms
+// window of the sine falls below 60 % of its steady level.
+class HlsSeams : public HlsPlaybackTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HlsSeams, NoWindowDipsBelowTheSteadyLevel)
+{
+    serve("{}");
+    keep_sound_ = true;
+    EXPECT_EQ(play(std::string("/") + GetParam() + ".m3u8").failure(), "直播已结束");
+    std::vector<float> sound;
+    {
+        std::lock_guard lock(shared_.ring_lock);
+        while (shared_.ring.size() > 0)
+            kept_sound_.push_back(shared_.ring.pop_front_or_zero());
+        sound = kept_sound_;
+    }
+    const std::size_t rate = shared_.output_rate.load();
+    const std::size_t window = rate / 200;  // 5 ms
+    const std::size_t frames = sound.size() / 2;
+    ASSERT_GT(frames, 58 * rate) << "less than a minute of sound";
+    std::vector<double> levels;
+    // The stream's first and last 100 ms are no seam.
+    for (std::size_t start = rate / 10; start + window + rate / 10 <= frames; start += window) {
+        double sum = 0;
+        for (std::size_t i = start; i < start + window; ++i)
+            sum += static_cast<double>(sound[2 * i]) * sound[2 * i];
+        levels.push_back(std::sqrt(sum / static_cast<double>(window)));
+    }
+    std::vector<double> sorted = levels;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+    const double steady = sorted[sorted.size() / 2];
+    ASSERT_GT(steady, 0.01);
+    const auto lowest = std::min_element(levels.begin(), levels.end());
+    const double at = static_cast<double>(rate / 10 + static_cast<std::size_t>(lowest - levels.begin()) * window)
+                      / static_cast<double>(rate);
+    std::cout << GetParam() << ": lowest 5 ms window " << *lowest / steady * 100 << " % of the steady level, at "
+              << at << " s\n";
+    EXPECT_GE(*lowest, 0.6 * steady) << "at " << at << " s";
+}
+
+INSTANTIATE_TEST_SUITE_P(Renditions, HlsSeams,
+                         ::testing::Values("seam_tsaac", "seam_tsmp3", "seam_fmp4", "seam_adts", "seam_mp3"),
+                         [](const auto& info) { return std::string(info.param).substr(5); });
 
 }  // namespace
 }  // namespace korvane
