@@ -22,6 +22,7 @@
 #include "engine/shared_audio_state.h"
 #include "engine/test_server.h"
 #include "engine/media_fixtures.h"
+#include "engine/web_server.h"
 #include "support/data_folder.h"
 
 namespace korvane {
@@ -72,6 +73,12 @@ protected:
     PlaybackResult play(const std::string& path, std::function<bool()> until = {},
                         std::chrono::seconds limit = 20s)
     {
+        return play_url(server_->url(path), std::move(until), limit);
+    }
+
+    PlaybackResult play_url(const std::string& url, std::function<bool()> until = {},
+                            std::chrono::seconds limit = 20s)
+    {
         shared_.generation = 1;
         Playback playback(shared_, commands_, 1);
         std::atomic<bool> done{false};
@@ -84,11 +91,20 @@ protected:
                 shared_.generation.fetch_add(1);
             });
         }
-        PlaybackResult result = play_stream(client_, playback, server_->url(path));
+        PlaybackResult result = play_stream(client_, playback, url);
         done = true;
         if (stopper.joinable())
             stopper.join();
         return result;
+    }
+
+    // What the drainer kept, and what the ring still holds.
+    std::vector<float> taken_sound()
+    {
+        std::lock_guard lock(shared_.ring_lock);
+        while (shared_.ring.size() > 0)
+            kept_sound_.push_back(shared_.ring.pop_front_or_zero());
+        return kept_sound_;
     }
 
     // Floats the playback put into the ring: taken so far plus still held.
@@ -493,45 +509,111 @@ INSTANTIATE_TEST_SUITE_P(
 // window of the sine falls below 60 % of its steady level.
 class HlsSeams : public HlsPlaybackTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(HlsSeams, NoWindowDipsBelowTheSteadyLevel)
+// The quietest 5 ms window of the left channel against the median window, and
+// where it lies (seconds), leaving out the stream's first and last 100 ms.
+struct Dip {
+    double ratio = 0;
+    double at = 0;
+    double seconds = 0;  // of sound in all
+};
+
+Dip quietest_window(const std::vector<float>& sound, std::size_t rate)
 {
-    serve("{}");
-    keep_sound_ = true;
-    EXPECT_EQ(play(std::string("/") + GetParam() + ".m3u8").failure(), "直播已结束");
-    std::vector<float> sound;
-    {
-        std::lock_guard lock(shared_.ring_lock);
-        while (shared_.ring.size() > 0)
-            kept_sound_.push_back(shared_.ring.pop_front_or_zero());
-        sound = kept_sound_;
-    }
-    const std::size_t rate = shared_.output_rate.load();
-    const std::size_t window = rate / 200;  // 5 ms
+    const std::size_t window = rate / 200;
     const std::size_t frames = sound.size() / 2;
-    ASSERT_GT(frames, 58 * rate) << "less than a minute of sound";
     std::vector<double> levels;
-    // The stream's first and last 100 ms are no seam.
     for (std::size_t start = rate / 10; start + window + rate / 10 <= frames; start += window) {
         double sum = 0;
         for (std::size_t i = start; i < start + window; ++i)
             sum += static_cast<double>(sound[2 * i]) * sound[2 * i];
         levels.push_back(std::sqrt(sum / static_cast<double>(window)));
     }
+    Dip dip;
+    dip.seconds = static_cast<double>(frames) / static_cast<double>(rate);
+    if (levels.empty())
+        return dip;
     std::vector<double> sorted = levels;
     std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
     const double steady = sorted[sorted.size() / 2];
-    ASSERT_GT(steady, 0.01);
+    if (steady < 0.01)
+        return dip;  // no tone to speak of
     const auto lowest = std::min_element(levels.begin(), levels.end());
-    const double at = static_cast<double>(rate / 10 + static_cast<std::size_t>(lowest - levels.begin()) * window)
-                      / static_cast<double>(rate);
-    std::cout << GetParam() << ": lowest 5 ms window " << *lowest / steady * 100 << " % of the steady level, at "
-              << at << " s\n";
-    EXPECT_GE(*lowest, 0.6 * steady) << "at " << at << " s";
+    dip.ratio = *lowest / steady;
+    dip.at = static_cast<double>(rate / 10 + static_cast<std::size_t>(lowest - levels.begin()) * window)
+             / static_cast<double>(rate);
+    return dip;
+}
+
+TEST_P(HlsSeams, NoWindowDipsBelowTheSteadyLevel)
+{
+    serve("{}");
+    keep_sound_ = true;
+    EXPECT_EQ(play(std::string("/") + GetParam() + ".m3u8").failure(), "直播已结束");
+    const Dip dip = quietest_window(taken_sound(), shared_.output_rate.load());
+    std::cout << GetParam() << ": lowest 5 ms window " << dip.ratio * 100 << " % of the steady level, at "
+              << dip.at << " s\n";
+    EXPECT_GT(dip.seconds, 58.0) << "less than a minute of sound";
+    EXPECT_GE(dip.ratio, 0.6) << "at " << dip.at << " s";
 }
 
 INSTANTIATE_TEST_SUITE_P(Renditions, HlsSeams,
                          ::testing::Values("seam_tsaac", "seam_tsmp3", "seam_fmp4", "seam_adts", "seam_mp3"),
                          [](const auto& info) { return std::string(info.param).substr(5); });
+
+// The same renditions from the distribution's web server, each playlist
+// reached through a redirect to another folder: segments resolve against
+// where the playlist was found, and play without a dip at their seams.
+class HlsFromAWebServer : public HlsPlaybackTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HlsFromAWebServer, PlaysRedirectedPlaylistsWithoutADip)
+{
+    if (!testing::WebServer::available())
+        GTEST_SKIP() << "lighttpd is not installed (tools/install-deps.sh --test installs it)";
+    TempDir docroot;
+    std::filesystem::create_directory(docroot.path() / "hls");
+    for (const auto& entry : std::filesystem::directory_iterator(root_.path()))
+        std::filesystem::copy(entry.path(), docroot.path() / "hls" / entry.path().filename());
+    testing::WebServer web(docroot.path());
+    keep_sound_ = true;
+    const std::string name = GetParam();
+    EXPECT_EQ(play_url(web.url("/r/" + name + ".m3u8")).failure(), "直播已结束");
+    const Dip dip = quietest_window(taken_sound(), shared_.output_rate.load());
+    EXPECT_GT(dip.seconds, 58.0) << "less than a minute of sound";
+    EXPECT_GE(dip.ratio, 0.6) << "at " << dip.at << " s";
+    web.stop();
+    const auto requests = web.requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.front(), "GET /r/" + name + ".m3u8 HTTP/1.1");
+    for (std::size_t i = 1; i < requests.size(); ++i)
+        EXPECT_EQ(requests[i].rfind("GET /hls/", 0), 0u) << requests[i];
+}
+
+INSTANTIATE_TEST_SUITE_P(Renditions, HlsFromAWebServer,
+                         ::testing::Values("seam_tsaac", "seam_tsmp3", "seam_fmp4", "seam_adts", "seam_mp3"),
+                         [](const auto& info) { return std::string(info.param).substr(5); });
+
+// Byte ranges answered by the web server itself (206 and the slice).
+TEST_F(HlsPlaybackTest, ByteRangesFromAWebServerPlayTheirSlices)
+{
+    if (!testing::WebServer::available())
+        GTEST_SKIP() << "lighttpd is not installed (tools/install-deps.sh --test installs it)";
+    const auto one = std::filesystem::file_size(root_.path() / "tone.ts");
+    TempDir docroot;
+    std::filesystem::create_directory(docroot.path() / "hls");
+    std::filesystem::copy(root_.path() / "tone.ts", docroot.path() / "hls" / "tone.ts");
+    std::filesystem::copy(root_.path() / "three.ts", docroot.path() / "hls" / "three.ts");
+    std::ofstream(docroot.path() / "hls" / "one.m3u8") << vod({"tone.ts"});
+    std::ofstream(docroot.path() / "hls" / "range.m3u8")
+        << "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:0.5,\n#EXT-X-BYTERANGE:" << one << "@" << one
+        << "\nthree.ts\n#EXTINF:0.5,\n#EXT-X-BYTERANGE:" << one << "\nthree.ts\n#EXT-X-ENDLIST\n";
+    testing::WebServer web(docroot.path());
+    ASSERT_EQ(play_url(web.url("/r/one.m3u8")).failure(), "直播已结束");
+    const auto one_sound = static_cast<double>(sound_floats());
+    EXPECT_EQ(play_url(web.url("/r/range.m3u8")).failure(), "直播已结束");
+    const auto two_sound = static_cast<double>(sound_floats()) - one_sound;
+    EXPECT_GT(two_sound, 1.5 * one_sound);
+    EXPECT_LT(two_sound, 2.5 * one_sound);
+}
 
 }  // namespace
 }  // namespace korvane
