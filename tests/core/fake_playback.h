@@ -26,13 +26,13 @@ public:
     void play(const std::string& url) override
     {
         played.push_back(url);
-        current = {PlaybackState::Tuning};
+        current = only(PlaybackState::Tuning);
     }
     void stop() override
     {
         ++stops;
         if (current.state != PlaybackState::Failed)
-            current = {PlaybackState::Standby};
+            current = only(PlaybackState::Standby);
     }
     void set_volume(int volume) override { volumes.push_back(volume); }
     PlaybackStatus status() override
@@ -41,8 +41,21 @@ public:
         return current;
     }
 
-    void fail(std::string cause) { current = {PlaybackState::Failed, std::move(cause), played.size()}; }
-    void sound() { current = {PlaybackState::OnAir}; }
+    void fail(std::string cause)
+    {
+        current = only(PlaybackState::Failed);
+        current.failure = std::move(cause);
+        current.failed_request = played.size();
+    }
+    void sound() { current = only(PlaybackState::OnAir); }
+
+private:
+    static PlaybackStatus only(PlaybackState state)
+    {
+        PlaybackStatus status;
+        status.state = state;
+        return status;
+    }
 };
 
 // A start-with-Windows store held in memory.

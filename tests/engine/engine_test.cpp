@@ -261,7 +261,9 @@ TEST(EnginePlayback, HundredsOfRapidRequestsEndWithTheLastOnePlaying)
     }
     korvane::request_play(e.player, stream);
     ASSERT_TRUE(e.wait_on_air(60000ms));
-    EXPECT_EQ(e.status(), korvane::PlaybackStatus{PlaybackState::OnAir});
+    const auto s = e.status();
+    EXPECT_EQ(s.state, PlaybackState::OnAir);
+    EXPECT_TRUE(s.failure.empty());
     EXPECT_EQ(e.log.count_starting_with("播放请求 "), 151U);
     EXPECT_EQ(e.log.count_starting_with("播放失败: "), 0U);
     EXPECT_FALSE(e.log.has_line("播放结束"));
