@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/net/http_settings.h"
+#include "engine/start_steps.h"
 
 #include <memory>
 #include <optional>
@@ -23,6 +24,9 @@ struct AudioStatus {
 // How start_audio sets up the engine; the defaults are the program's.
 struct AudioOptions {
     HttpClientSettings http;
+    // Told of every play request's steps to its first sound; none in the
+    // program.
+    std::shared_ptr<StartObserver> steps;
 };
 
 // The UI thread's handle on playback. The no-audio form (start_audio failed)
