@@ -12,6 +12,7 @@
 #include <thread>
 
 using korvane::PlayerHandle;
+using korvane::PlaybackState;
 using namespace std::chrono_literals;
 
 namespace {
@@ -34,16 +35,20 @@ struct Engine {
     {
     }
 
-    korvane::AudioStatus status() const { return korvane::read_audio_status(player); }
+    korvane::PlaybackStatus status() const { return korvane::read_audio_status(player); }
+    korvane::PlaybackState state() const { return status().state; }
 
     bool wait_on_air(std::chrono::milliseconds limit = 10000ms)
     {
-        return audio_test::wait_until([&] { return status().on_air; }, limit);
+        return audio_test::wait_until([&] { return state() == PlaybackState::OnAir; }, limit);
     }
 
     bool wait_status(const std::string& text)
     {
-        return audio_test::wait_until([&] { return status().status == std::optional<std::string>(text); });
+        return audio_test::wait_until([&] {
+            const auto s = status();
+            return s.state == PlaybackState::Failed && s.failure == text;
+        });
     }
 
     // Stops playback, shuts the engine down and waits for the worker.
@@ -74,10 +79,7 @@ TEST(StartAudio, WithoutAnOutputDeviceLogsWhyAndRunsWithoutSound)
     korvane::request_play(player, "http://127.0.0.1:9/x");
     korvane::request_stop(player);
     korvane::set_output_volume(player, 30);
-    const auto status = korvane::read_audio_status(player);
-    EXPECT_FALSE(status.on_air);
-    EXPECT_FALSE(status.tuning);
-    EXPECT_FALSE(status.status.has_value());
+    EXPECT_EQ(korvane::read_audio_status(player), korvane::PlaybackStatus{});
     EXPECT_EQ(log.lines().size(), 1U);
 }
 
@@ -144,10 +146,9 @@ TEST(EnginePlayback, ContinuousFormatsReachTheOutputAtTheirLevelAndPitch)
             korvane::set_output_volume(e.player, 50);
             const std::string url = server.url(std::string("/file/") + c.file);
             korvane::request_play(e.player, url);
-            const auto first = e.status();
-            EXPECT_TRUE(first.tuning || first.on_air);
+            const auto first = e.state();
+            EXPECT_TRUE(first == PlaybackState::Tuning || first == PlaybackState::OnAir);
             ASSERT_TRUE(e.wait_on_air());
-            EXPECT_FALSE(e.status().tuning);
             // The disk driver writes in real time: wait (bounded, for slow
             // machines) until it holds the stretch that is measured below.
             ASSERT_TRUE(audio_test::wait_until(
@@ -157,7 +158,7 @@ TEST(EnginePlayback, ContinuousFormatsReachTheOutputAtTheirLevelAndPitch)
                     return first != std::string::npos && written.size() / 2 >= first + kMeasureFrom + kMeasureFrames;
                 },
                 30000ms, 100ms));
-            EXPECT_TRUE(e.status().on_air);
+            EXPECT_EQ(e.state(), PlaybackState::OnAir);
             e.finish();
             EXPECT_EQ(e.log.lines(), (std::vector<std::string>{"播放请求 " + url, c.started}));
             out = e.disk.samples();
@@ -181,14 +182,12 @@ TEST(EnginePlayback, FailureReachesTheStatusAndTheLogWithTheUrlMasked)
     const std::string url = server.url("/status/404?token=secret");
     korvane::request_play(e.player, url);
     ASSERT_TRUE(e.wait_status("HTTP 404"));
-    EXPECT_FALSE(e.status().tuning);
-    EXPECT_FALSE(e.status().on_air);
     EXPECT_EQ(e.log.lines(), (std::vector<std::string>{"播放请求 " + server.url("/status/404?token=***"),
                                                        "播放失败: HTTP 404"}));
 
     // The next request clears the old failure before anything else happens.
     korvane::request_play(e.player, server.url("/file/tone.mp3?loop=1"));
-    EXPECT_FALSE(e.status().status.has_value());
+    EXPECT_NE(e.state(), PlaybackState::Failed);
     EXPECT_TRUE(e.wait_on_air());
 }
 
@@ -208,8 +207,8 @@ TEST(EnginePlayback, StalledStreamFailsAfterTheShortenedReadLimit)
     options.http.read_timeout = 500ms;
     Engine e(options);
     korvane::request_play(e.player, server.url("/file/tone.mp3?bytes=30000&stall=30"));
-    ASSERT_TRUE(audio_test::wait_until([&] { return e.status().status.has_value(); }));
-    EXPECT_TRUE(e.status().status->starts_with("读取失败：")) << *e.status().status;
+    ASSERT_TRUE(audio_test::wait_until([&] { return e.state() == PlaybackState::Failed; }));
+    EXPECT_TRUE(e.status().failure.starts_with("读取失败：")) << e.status().failure;
 }
 
 TEST(EnginePlayback, PlayWhilePlayingTakesTheNewRequestAndDropsTheOldResult)
@@ -221,10 +220,8 @@ TEST(EnginePlayback, PlayWhilePlayingTakesTheNewRequestAndDropsTheOldResult)
     // Let the ring fill up to its bound, so the old playback sits in its wait.
     std::this_thread::sleep_for(300ms);
     korvane::request_play(e.player, server.url("/status/404"));
-    EXPECT_TRUE(e.status().tuning);
-    EXPECT_FALSE(e.status().on_air);
+    EXPECT_EQ(e.state(), PlaybackState::Tuning);
     ASSERT_TRUE(e.wait_status("HTTP 404"));
-    EXPECT_FALSE(e.status().on_air);
     EXPECT_EQ(e.log.count_starting_with("播放失败: "), 1U);
     EXPECT_FALSE(e.log.has_line("播放结束"));
 }
@@ -237,10 +234,7 @@ TEST(EnginePlayback, StopWhilePlayingLeavesTheFlagsCleared)
     ASSERT_TRUE(e.wait_on_air());
     korvane::request_stop(e.player);
     for (int i = 0; i < 25; ++i) {
-        const auto s = e.status();
-        ASSERT_FALSE(s.on_air) << i;
-        ASSERT_FALSE(s.tuning) << i;
-        ASSERT_FALSE(s.status.has_value()) << i;
+        ASSERT_EQ(e.state(), PlaybackState::Standby) << i;
         std::this_thread::sleep_for(20ms);
     }
     EXPECT_EQ(e.log.count_starting_with("播放失败: "), 0U);
@@ -268,8 +262,8 @@ TEST(EnginePlayback, HundredsOfRapidRequestsEndWithTheLastOnePlaying)
     korvane::request_play(e.player, stream);
     ASSERT_TRUE(e.wait_on_air(60000ms));
     const auto s = e.status();
-    EXPECT_FALSE(s.tuning);
-    EXPECT_FALSE(s.status.has_value());
+    EXPECT_EQ(s.state, PlaybackState::OnAir);
+    EXPECT_TRUE(s.failure.empty());
     EXPECT_EQ(e.log.count_starting_with("播放请求 "), 151U);
     EXPECT_EQ(e.log.count_starting_with("播放失败: "), 0U);
     EXPECT_FALSE(e.log.has_line("播放结束"));
