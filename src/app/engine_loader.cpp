@@ -30,7 +30,7 @@ public:
     {
         if (failed_request_ == 0)
             return {};
-        return PlaybackStatus{false, false, why_, failed_request_};
+        return PlaybackStatus{PlaybackState::Failed, why_, failed_request_};
     }
 
 private:
