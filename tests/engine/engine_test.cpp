@@ -9,6 +9,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <thread>
 
 using korvane::PlayerHandle;
@@ -17,10 +19,19 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The stretch of output whose level and pitch are measured: from 0.2 s after
-// the first sound (past the encoders' fade-in), half a second long.
+// The sound whose level and pitch are measured: from 0.2 s of sound after the
+// first (past the encoders' fade-in), half a second of sound. Gaps of silence
+// that a starved output writes in between on a slow machine are left out.
 constexpr std::size_t kMeasureFrom = 9600;
 constexpr std::size_t kMeasureFrames = 24000;
+
+std::vector<audio_test::Stretch> measured_sound(const std::vector<float>& out)
+{
+    const std::size_t first = audio_test::first_sound_frame(out);
+    if (first == std::string::npos)
+        return {};
+    return audio_test::sounding_stretches(out, first, kMeasureFrom, kMeasureFrames);
+}
 
 // An engine on the disk driver, stopped and waited for at the end so that
 // nothing of it outlives the test's environment.
@@ -125,6 +136,39 @@ TEST(AudioOutputError, DeviceThatStopsIsLoggedOnceAndStaysEnded)
     }
 }
 
+// What a starved output writes: the tone in stretches with runs of silence in
+// between. The gaps change neither the level nor the pitch measured, and a
+// tone at the wrong pitch still reads at its own.
+TEST(SoundingStretches, GapsOfSilenceChangeNeitherLevelNorPitch)
+{
+    for (const double pitch : {1000.0, 918.0, 1090.0}) {
+        for (const std::size_t gap : {std::size_t{0}, std::size_t{16}, std::size_t{2000}}) {
+            SCOPED_TRACE(testing::Message() << pitch << " Hz, gaps of " << gap);
+            std::vector<float> out(4800 * 2, 0.0F);  // silence before the first sound
+            double phase = 0.3;  // no exact zero at the start of the sound
+            for (int stretch = 0; stretch < 12; ++stretch) {
+                for (int i = 0; i < 3000; ++i) {
+                    const auto v = static_cast<float>(0.25 * std::sin(phase));
+                    out.push_back(v);
+                    out.push_back(v / 2);
+                    phase += 2 * std::numbers::pi * pitch / 48000;
+                }
+                out.insert(out.end(), gap * 2, 0.0F);
+            }
+            const auto sound = audio_test::sounding_stretches(out, 0, 3000, 24000);
+            ASSERT_EQ(audio_test::frame_count(sound), 24000U);
+            EXPECT_EQ(sound.front().begin, 4800U + 3000 + (gap >= 16 ? gap : 0));
+            EXPECT_EQ(sound.size(), gap >= 16 ? 8U : 1U);
+            const auto left = audio_test::measure_tone(out, 0, sound, 48000);
+            const auto right = audio_test::measure_tone(out, 1, sound, 48000);
+            EXPECT_NEAR(left.frequency, pitch, 2);
+            EXPECT_NEAR(right.frequency, pitch, 2);
+            EXPECT_NEAR(left.amplitude, 0.25, 0.001);
+            EXPECT_NEAR(right.amplitude, 0.125, 0.001);
+        }
+    }
+}
+
 TEST(EnginePlayback, ContinuousFormatsReachTheOutputAtTheirLevelAndPitch)
 {
     audio_test::StreamServer server;
@@ -150,24 +194,19 @@ TEST(EnginePlayback, ContinuousFormatsReachTheOutputAtTheirLevelAndPitch)
             EXPECT_TRUE(first == PlaybackState::Tuning || first == PlaybackState::OnAir);
             ASSERT_TRUE(e.wait_on_air());
             // The disk driver writes in real time: wait (bounded, for slow
-            // machines) until it holds the stretch that is measured below.
+            // machines) until it holds the sound that is measured below.
             ASSERT_TRUE(audio_test::wait_until(
-                [&] {
-                    const auto written = e.disk.samples();
-                    const auto first = audio_test::first_sound_frame(written);
-                    return first != std::string::npos && written.size() / 2 >= first + kMeasureFrom + kMeasureFrames;
-                },
+                [&] { return audio_test::frame_count(measured_sound(e.disk.samples())) == kMeasureFrames; },
                 30000ms, 100ms));
             EXPECT_EQ(e.state(), PlaybackState::OnAir);
             e.finish();
             EXPECT_EQ(e.log.lines(), (std::vector<std::string>{"播放请求 " + url, c.started}));
             out = e.disk.samples();
         }
-        const std::size_t start = audio_test::first_sound_frame(out);
-        ASSERT_NE(start, std::string::npos);
-        const std::size_t from = start + kMeasureFrom;
-        const auto left = audio_test::measure_tone(out, 0, from, kMeasureFrames, 48000);
-        const auto right = audio_test::measure_tone(out, 1, from, kMeasureFrames, 48000);
+        const auto sound = measured_sound(out);
+        ASSERT_EQ(audio_test::frame_count(sound), kMeasureFrames);
+        const auto left = audio_test::measure_tone(out, 0, sound, 48000);
+        const auto right = audio_test::measure_tone(out, 1, sound, 48000);
         EXPECT_NEAR(left.frequency, 1000, 20);
         EXPECT_NEAR(right.frequency, 1000, 20);
         EXPECT_NEAR(left.amplitude, c.left * 0.5, c.left * 0.5 * 0.1);
