@@ -2,7 +2,6 @@
 
 #include "base/playback_status.h"
 #include "engine/output/sample_ring.h"
-#include "engine/start_timeline.h"
 
 #include <atomic>
 #include <cstddef>
@@ -56,10 +55,6 @@ struct SharedAudioState {
     // stopped for good: from then on the output callback writes silence and
     // leaves the ring alone, so nothing waits for the ring to play out.
     std::atomic<bool> output_ended{false};  // atomic
-
-    // When the newest play request reached each step to its first sound
-    // (begun by request_play, marked by the worker while it is current).
-    StartTimeline start_timeline;  // atomic fields
 };
 
 }  // namespace korvane
