@@ -226,10 +226,12 @@ cmake --build "$build/zstd" -j"$jobs" >/dev/null
 cmake --install "$build/zstd" >/dev/null
 
 # --- ICU: its common library (case mapping needs no data files) -------------
+# A cross build of ICU wants a configured host tree beside it; building only
+# the common library and the stub data needs none of the host's tools.
 step icu
-mkdir -p "$build/icu-host" "$build/icu"
+mkdir -p "$build/icu-host" "$build/icu/lib" "$build/icu/bin"
 icu_off=(--disable-tests --disable-samples --disable-extras --disable-icuio --disable-layoutex)
-(cd "$build/icu-host" && "$src/icu/source/configure" "${icu_off[@]}" >/dev/null && make -j"$jobs" >/dev/null)
+(cd "$build/icu-host" && "$src/icu/source/configure" "${icu_off[@]}" >/dev/null && make config/icucross.mk >/dev/null)
 (cd "$build/icu" && "$src/icu/source/configure" --host=x86_64-w64-mingw32 --with-cross-build="$build/icu-host" \
   --prefix="$prefix" --enable-shared --disable-static --disable-tools "${icu_off[@]}" --with-data-packaging=library \
   CC=x86_64-w64-mingw32-gcc-posix CXX=x86_64-w64-mingw32-g++-posix >/dev/null &&

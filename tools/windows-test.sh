@@ -19,7 +19,7 @@ while [ $# -gt 0 ]; do
 done
 started=$(date +%s)
 
-for tool in /usr/lib/wine/wine64 /usr/lib/wine/wineserver64 Xvfb xdotool ffmpeg python3; do
+for tool in /usr/lib/wine/wine64 /usr/lib/wine/wineserver64 Xvfb xdotool ffmpeg python3 localedef; do
   command -v "$tool" >/dev/null 2>&1 || { echo "Error: $tool is missing; run tools/install-deps.sh --test." >&2; exit 1; }
 done
 [ -x "$linux_build/korvane" ] || { echo "Error: $linux_build/korvane is missing: build the Linux program first." >&2; exit 1; }
@@ -27,6 +27,16 @@ done
 echo "== Windows package"
 zip=$(bash tools/windows-package.sh "${package_args[@]}" build-windows-app | tail -n 1)
 echo "   $zip ($(du -k "$zip" | cut -f1) KiB) after $(($(date +%s) - started)) s"
+
+# Wine runs as a Chinese Windows: the Chinese locale, made here so that the
+# system's own locales are left alone.
+locale_dir="$PWD/build-windows-app/locale"
+if [ ! -f "$locale_dir/zh_CN.UTF-8/LC_CTYPE" ]; then
+  mkdir -p "$locale_dir"
+  localedef -i zh_CN -f UTF-8 "$locale_dir/zh_CN.UTF-8" 2>/dev/null ||
+    { [ -f "$locale_dir/zh_CN.UTF-8/LC_CTYPE" ] || { echo "Error: localedef could not make zh_CN.UTF-8." >&2; exit 1; }; }
+fi
+export LOCPATH="$locale_dir"
 
 unpacked=$(mktemp -d "${TMPDIR:-/tmp}/korvane-package.XXXXXX")
 trap 'rm -rf "$unpacked"' EXIT

@@ -14,10 +14,10 @@ disk driver). Then:
    korvane.log in the user's local application-data folder; the close button
    ends the program with status 0.
 2. A direct link to a 440 Hz MP3 on 127.0.0.1, listed on the links tab and
-   selected with the "1" key: the server gets the request, the log shows the
+   selected with a click: the server gets the request, the log shows the
    play request and the start of sound, the sound file holds the tone, and
    state.json in the same folder gains the link as its most recent station.
-3. The settings dialog ("s"): its start-with-Windows switch writes the
+3. The settings dialog (the SET key): its start-with-Windows switch writes the
    "KORVANE" value under HKCU's Run key through reg (the quoted program path
    and " --autoplay"), and a second click removes it.
 4. --autoplay with the most recent station a catalog station: it plays on
@@ -44,7 +44,7 @@ import time
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "e2e"))
 from checks import Checks  # noqa: E402
-from xvfb import Xvfb, click_close_button, wait_for_window, window_origin, xdotool  # noqa: E402
+from xvfb import Xvfb, click_close_button, wait_for_window, window_origin  # noqa: E402
 
 package, play_exe = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 linux_program = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 and sys.argv[3] else None
@@ -63,9 +63,20 @@ check = checks.check
 figures = []
 
 # Points of the 1400 x 900 window where the face is one flat colour with no
-# text near it, whatever the fonts: the body, the panels, the LCD's ground.
+# text near it, whatever the fonts: the header, the body and its panels, the
+# list, the status bar, the LCD's ground and the power switch's red.
 FACE_POINTS = [
+    (200, 70), (1000, 60), (265, 300), (1340, 300), (600, 470), (1100, 433), (130, 600), (1000, 505),
+    (700, 650), (700, 875), (1120, 180), (1150, 160), (1300, 200), (1200, 250), (98, 71),
 ]
+# Where the user clicks (window coordinates), away from any text's edge, and
+# what shows that the click was taken.
+LINKS_TAB = (133, 248)         # "我的直链" in the left panel
+LINKS_TAB_LIT = ((34, 248), (224, 72, 60))  # its dot turns red
+FIRST_ROW = (370, 542)         # the list's first row
+SET_KEY = (1302, 366)          # the keypad's SET key: the settings dialog
+AUTOSTART_SWITCH = (876, 339)  # the dialog's start-with-Windows switch
+AUTOSTART_OFF = ((870, 339), (93, 100, 103))  # its grey knob, on the left while off
 
 
 class Fatal(Exception):
@@ -225,7 +236,7 @@ def pixel(shot, x, y, width=1400):
     return tuple(shot[i:i + 3])
 
 
-def face_matches(shot, reference, tolerance=24):
+def face_matches(shot, reference, tolerance=10):
     """The points where the two renderings differ."""
     return [(x, y, pixel(shot, x, y), pixel(reference, x, y)) for x, y in FACE_POINTS
             if max(abs(a - b) for a, b in zip(pixel(shot, x, y), pixel(reference, x, y))) > tolerance]
@@ -276,16 +287,29 @@ class Program:
         left, top, width, height = window_origin(self.wine.env, self.wid)
         return shown, left, top, width, height
 
-    def key(self, name):
-        """A key press as the user's keyboard gives it, to the window."""
-        xdotool(self.wine.env, "windowfocus", "--sync", self.wid)
-        xdotool(self.wine.env, "key", "--clearmodifiers", name)
-
     def click(self, x, y):
         left, top, _, _ = window_origin(self.wine.env, self.wid)
         xdotool(self.wine.env, "mousemove", str(left + x), str(top + y))
         time.sleep(0.2)
         xdotool(self.wine.env, "click", "1")
+
+    def shows(self, point, colour, tolerance=24, reach=4):
+        """Whether the window shows the colour at the point or within a few
+        pixels of it (text above it may sit a little higher or lower)."""
+        left, top, _, _ = window_origin(self.wine.env, self.wid)
+        shot = grab(self.wine.env["DISPLAY"], left, top)
+        x0, y0 = point
+        return any(max(abs(a - b) for a, b in zip(pixel(shot, x, y), colour)) <= tolerance
+                   for x in range(x0 - reach, x0 + reach + 1) for y in range(y0 - reach, y0 + reach + 1))
+
+    def click_until(self, at, what, done, timeout=20):
+        """Clicks at the point until done() holds: a click that lands while
+        the program is still busy starting is given one more try."""
+        for _ in range(2):
+            self.click(*at)
+            if wait_for(what, done, timeout):
+                return True
+        return False
 
     def close(self):
         """The title bar's close button; the exit status, or None when the
@@ -424,9 +448,10 @@ def main():
                 try:
                     shown, *_ = p.window()
                     figures.append(f"wine: window shown {1000 * shown:.0f} ms after launch")
-                    p.click(*LINKS_TAB)
-                    time.sleep(1)
-                    p.key("1")
+                    check(p.click_until(LINKS_TAB, "the links tab", lambda: p.shows(*LINKS_TAB_LIT)),
+                          "the links tab did not light up")
+                    p.click_until(FIRST_ROW, "the play request",
+                                  lambda: any(l.startswith("播放请求") for l in log_lines(wine)))
                     heard = wait_for("start of sound",
                                      lambda: any(l.startswith("开始出声") for l in log_lines(wine)), 60)
                     check(heard, f"no start of sound: {log_lines(wine)}")
@@ -453,8 +478,8 @@ def main():
                 try:
                     p.window()
                     check(wine.run_value() is None, "a Run value before the switch")
-                    p.key("s")
-                    time.sleep(1)
+                    check(p.click_until(SET_KEY, "the settings dialog", lambda: p.shows(*AUTOSTART_OFF)),
+                          "the settings dialog did not show its start-with-Windows switch off")
                     p.click(*AUTOSTART_SWITCH)
                     value = wait_for("the Run value", wine.run_value, 60)
                     check(value == f'"{exe}" --autoplay', f"Run value {value!r}")
