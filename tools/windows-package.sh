@@ -5,8 +5,9 @@
 # BUILD-DIR/korvane-VERSION-windows-x86_64.zip:
 #
 #   korvane.exe, qt.conf          the program; qt.conf points Qt at the folders below
-#   *.dll                         every DLL the program and its plugins import
-#                                 (Qt, FFmpeg, SDL2, libcurl, ICU, MinGW's runtime)
+#   korvane-engine.dll            the playback engine, opened by the program
+#   *.dll                         every DLL these and the plugins import (Qt,
+#                                 FFmpeg, SDL2, libcurl, ICU, MinGW's runtime)
 #   plugins/platforms/qwindows.dll
 #   qml/QtQml, qml/QtQuick        the QML modules the window imports and theirs
 #   licenses/                     the licence texts of all of the above and of
@@ -38,7 +39,7 @@ sdk=$(KORVANE_SDK_JOBS="${KORVANE_SDK_JOBS:-$jobs}" bash tools/windows-sdk.sh "$
 echo "== Windows program: cross-build against $sdk" >&2
 configure "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/windows-sdk.cmake" -DKORVANE_WINDOWS_SDK="$sdk" \
   -DKORVANE_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" -j"$jobs" --target korvane korvane_play >&2
+cmake --build "$build" -j"$jobs" --target korvane korvane_engine_module korvane_play >&2
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 name="korvane-$version-windows-x86_64"
@@ -46,7 +47,9 @@ stage="$build/package/$name"
 rm -rf "$build/package"
 mkdir -p "$stage/plugins/platforms" "$stage/licenses"
 
-cp "$build/korvane.exe" "$stage/"
+# The engine is a module the program opens beside itself on first use, not
+# one of its imports.
+cp "$build/korvane.exe" "$build/korvane-engine.dll" "$stage/"
 cp "$sdk/plugins/platforms/qwindows.dll" "$stage/plugins/platforms/"
 # The QML modules: QtQuick (with QtQuick.Window and QtQuick.Layouts, which
 # the window imports) and QtQml (which QtQuick imports), without the type
