@@ -168,6 +168,9 @@ KORVANE_FORWARD(Codec, int, avcodec_receive_frame, (AVCodecContext * context, AV
 KORVANE_FORWARD(Codec, int, avcodec_send_packet, (AVCodecContext * context, const AVPacket* packet),
                 (context, packet))
 
+KORVANE_FORWARD(Format, const AVInputFormat*, av_find_input_format, (const char* short_name), (short_name))
+KORVANE_FORWARD(Format, const AVInputFormat*, av_probe_input_format2,
+                (const AVProbeData* probe, int is_opened, int* score_max), (probe, is_opened, score_max))
 KORVANE_FORWARD(Format, int, av_probe_input_buffer2,
                 (AVIOContext * io, const AVInputFormat** format, const char* url, void* log_context,
                  unsigned int offset, unsigned int max_probe_size),

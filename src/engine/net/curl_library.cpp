@@ -71,6 +71,7 @@ KORVANE_CURL_FORWARD(CURLMcode, curl_multi_cleanup, (CURLM * multi), (multi), CU
 KORVANE_CURL_FORWARD(const char*, curl_multi_strerror, (CURLMcode code), (code), curl_library().error.c_str())
 KORVANE_CURL_FORWARD(CURLSH*, curl_share_init, (void), (), nullptr)
 KORVANE_CURL_FORWARD(CURLSHcode, curl_share_cleanup, (CURLSH * share), (share), CURLSHE_INVALID)
+KORVANE_CURL_FORWARD(curl_slist*, curl_slist_append, (curl_slist * list, const char* text), (list, text), nullptr)
 KORVANE_CURL_FORWARD(const char*, curl_easy_strerror, (CURLcode code), (code), curl_library().error.c_str())
 
 extern "C" void curl_easy_cleanup(CURL* handle)
@@ -78,6 +79,13 @@ extern "C" void curl_easy_cleanup(CURL* handle)
     static void (*const function)(CURL*) = real<void(CURL*)>("curl_easy_cleanup");
     if (function != nullptr)
         function(handle);
+}
+
+extern "C" void curl_slist_free_all(curl_slist* list)
+{
+    static void (*const function)(curl_slist*) = real<void(curl_slist*)>("curl_slist_free_all");
+    if (function != nullptr)
+        function(list);
 }
 
 // The variadic three take one argument after the option; its type follows
