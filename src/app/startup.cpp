@@ -18,6 +18,7 @@
 #include "core/data/builtin_catalog.h"
 #include "core/data/settings_file.h"
 #include "core/station_list.h"
+#include "core/status_line.h"
 #include "window_host.h"
 
 #include <QGuiApplication>
@@ -114,12 +115,16 @@ int run_receiver(int argc, char** argv, const StartupHooks& hooks)
     // Catalog, state and the first lists, all before the window shows.
     auto state = std::make_optional<StateHandle>(build_app_state(catalog.get(), *saved, volume, settings));
     receiver->setVolumeLevel(volume);
-    rebuild_station_list(*receiver, *state->access());
+    {
+        // What the window does on these changes comes once the state is free.
+        const ReceiverWindow::NotificationHold hold(*receiver);
+        rebuild_station_list(*receiver, *state->access());
+    }
     mark_startup_phase("catalog-and-state-ready");
 
     install_handlers(*receiver, HandlerContext{*state, *playback, autostart, program_path});
     autostart.reset();
-    receiver->setStatusText(QStringLiteral("待机 STANDBY"));
+    receiver->setStatusText(status_text(StatusLine::Standby));
 
     auto cells = std::make_shared<FailureCells>();
     std::unique_ptr<QTimer> poll = start_status_poll(*receiver, *playback, cells, *state);
