@@ -18,6 +18,9 @@ want=(
 )
 if [ "${1:-}" = "--test" ]; then
   want+=(clang-14 libfuzzer-14-dev libclang-rt-14-dev xdotool)
+  # A real web server for the HLS tests (serving encoder-made HLS behind
+  # redirects).
+  want+=(lighttpd)
   # The Windows layer's cross-build and its run under Wine (tools/wine-test.sh);
   # locales holds the Chinese locale's sources.
   want+=(g++-mingw-w64-x86-64-posix wine wine64 locales)
