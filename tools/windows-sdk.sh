@@ -231,7 +231,7 @@ cmake --install "$build/zstd" >/dev/null
 step icu
 mkdir -p "$build/icu-host" "$build/icu/lib" "$build/icu/bin"
 icu_off=(--disable-tests --disable-samples --disable-extras --disable-icuio --disable-layoutex)
-(cd "$build/icu-host" && "$src/icu/source/configure" "${icu_off[@]}" >/dev/null && make config/icucross.mk >/dev/null)
+(cd "$build/icu-host" && "$src/icu/source/configure" "${icu_off[@]}" >/dev/null && make config/icucross.mk config/icucross.inc >/dev/null)
 (cd "$build/icu" && "$src/icu/source/configure" --host=x86_64-w64-mingw32 --with-cross-build="$build/icu-host" \
   --prefix="$prefix" --enable-shared --disable-static --disable-tools "${icu_off[@]}" --with-data-packaging=library \
   CC=x86_64-w64-mingw32-gcc-posix CXX=x86_64-w64-mingw32-g++-posix >/dev/null &&
