@@ -186,15 +186,10 @@ void rebuild_station_list(ReceiverWindow& window, AppState& state)
     window.setStationCountText(QString::number(state.view.size()) + QStringLiteral(" 个电台"));
     window.setListSummary(summary_of(state.view.size(), state));
 
-    std::vector<SidebarItem> tabs;
-    tabs.reserve(kViewTabs.size());
-    for (const ViewTabInfo& tab : kViewTabs)
-        tabs.push_back(counted(qstring(tab.sidebar_label), source_size(state, tab.tab), state.tab == tab.tab));
     // A sidebar model is replaced only when its rows changed: most rebuilds (a
     // search above all) leave them as they were, and a replaced model has its
     // chips built anew.
-    if (window.viewTabs()->rows() != tabs)
-        window.setViewTabs(std::move(tabs));
+    refresh_view_tabs(window, state);
 
     std::vector<SidebarItem> genres;
     genres.reserve(kGenres.size());
@@ -210,6 +205,16 @@ void rebuild_station_list(ReceiverWindow& window, AppState& state)
                                 state.region == kRegions[r]));
     if (window.areaChips()->rows() != areas)
         window.setAreaChips(std::move(areas));
+}
+
+void refresh_view_tabs(ReceiverWindow& window, const AppState& state)
+{
+    std::vector<SidebarItem> tabs;
+    tabs.reserve(kViewTabs.size());
+    for (const ViewTabInfo& tab : kViewTabs)
+        tabs.push_back(counted(qstring(tab.sidebar_label), source_size(state, tab.tab), state.tab == tab.tab));
+    if (window.viewTabs()->rows() != tabs)
+        window.setViewTabs(std::move(tabs));
 }
 
 Raw station_from_link(const LinkRec& link)
