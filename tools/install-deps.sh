@@ -18,6 +18,9 @@ want=(
 )
 if [ "${1:-}" = "--test" ]; then
   want+=(clang-14 libfuzzer-14-dev libclang-rt-14-dev xdotool)
+  # The window on the accessibility bus: a session bus, the AT-SPI bus and
+  # registry, and the client library a screen reader uses.
+  want+=(dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0)
   # The Windows layer's cross-build and its run under Wine (tools/wine-test.sh);
   # locales holds the Chinese locale's sources.
   want+=(g++-mingw-w64-x86-64-posix wine wine64 locales)
