@@ -168,16 +168,20 @@ int main(int argc, char** argv)
                         first_sound_ms = ms_since(start);
                 }
                 const auto status = korvane::read_audio_status(player);
-                if (first || status.tuning != tuning || status.on_air != on_air) {
-                    tuning = status.tuning;
-                    on_air = status.on_air;
+                const bool now_tuning = status.state == korvane::PlaybackState::Tuning;
+                const bool now_on_air = status.state == korvane::PlaybackState::OnAir;
+                if (first || now_tuning != tuning || now_on_air != on_air) {
+                    tuning = now_tuning;
+                    on_air = now_on_air;
                     first = false;
                     std::cout << "flags " << ms_since(start) << " tuning=" << tuning << " on_air=" << on_air
                               << "\n";
                 }
                 saw_tuning = saw_tuning || tuning;
                 saw_on_air = saw_on_air || on_air;
-                final_status = status.status;
+                final_status = status.state == korvane::PlaybackState::Failed
+                                   ? std::optional<std::string>(status.failure)
+                                   : std::nullopt;
                 if (options->stop_after_on_air && on_air && first_sound_ms)
                     break;
                 if (options->after_on_air && on_air && first_sound_ms && !end_moved) {

@@ -13,37 +13,37 @@ Item {
 
     // Each corner: the square the radius spans less the quarter disc the
     // outline rounds it by.
-    FilledPath {
-        // top left
+    CornerMask {
         x: 0; y: 0
         width: root.radius; height: root.radius
         visible: root.radius > 0
         fillColor: root.outside
-        path: "M 0 0 L " + root.radius + " 0 A " + root.radius + " " + root.radius + " 0 0 0 0 " + root.radius + " Z"
+        corner: Qt.TopLeftCorner
+        radius: root.radius
     }
-    FilledPath {
-        // top right
+    CornerMask {
         x: root.width - root.radius; y: 0
         width: root.radius; height: root.radius
         visible: root.radius > 0
         fillColor: root.outside
-        path: "M " + root.radius + " 0 L " + root.radius + " " + root.radius + " A " + root.radius + " " + root.radius + " 0 0 0 0 0 Z"
+        corner: Qt.TopRightCorner
+        radius: root.radius
     }
-    FilledPath {
-        // bottom right
+    CornerMask {
         x: root.width - root.radius; y: root.height - root.radius
         width: root.radius; height: root.radius
         visible: root.radius > 0
         fillColor: root.outside
-        path: "M " + root.radius + " " + root.radius + " L 0 " + root.radius + " A " + root.radius + " " + root.radius + " 0 0 0 " + root.radius + " 0 Z"
+        corner: Qt.BottomRightCorner
+        radius: root.radius
     }
-    FilledPath {
-        // bottom left
+    CornerMask {
         x: 0; y: root.height - root.radius
         width: root.radius; height: root.radius
         visible: root.radius > 0
         fillColor: root.outside
-        path: "M 0 " + root.radius + " L 0 0 A " + root.radius + " " + root.radius + " 0 0 0 " + root.radius + " " + root.radius + " Z"
+        corner: Qt.BottomLeftCorner
+        radius: root.radius
     }
 
     Rectangle {

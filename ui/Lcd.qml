@@ -25,6 +25,23 @@ Rectangle {
     // The clock's ink is the full ink at alpha 0x75.
     readonly property color clockInk: "#752b362e"
 
+    // The glass lies this far inside the frame on every side.
+    readonly property int glassInset: 7
+    // The rows' padding on the glass.
+    readonly property int sidePadding: 12
+    readonly property int topPadding: 8
+    readonly property int bottomPadding: 7
+    // The rows' heights: the top row that of the clock digits, the middle
+    // row that of the large digits.
+    readonly property int topRowHeight: 24
+    readonly property int middleRowHeight: 93
+    readonly property int bottomRowHeight: 17
+    // The least gap between two rows.
+    readonly property int minimumRowGap: 2
+    // The fixed sizes of the two kinds of digit.
+    readonly property size clockDigitSize: Qt.size(11, topRowHeight)
+    readonly property size freqDigitSize: Qt.size(42, middleRowHeight)
+
     implicitWidth: 512
     implicitHeight: 170
     color: Theme.lcdFrame
@@ -35,11 +52,11 @@ Rectangle {
     Rectangle {
         id: glass
         objectName: "lcdGlass"
-        x: 7
-        y: 7
-        width: root.width - 14
+        x: root.glassInset
+        y: root.glassInset
+        width: root.width - 2 * root.glassInset
         // Never lower than the three rows and their paddings need.
-        height: Math.max(root.height - 14, 153)
+        height: Math.max(root.height - 2 * root.glassInset, rowsHeight + 2 * root.minimumRowGap)
         radius: 2
         gradient: Gradient {
             GradientStop { position: 0.0; color: "#bdc7b8" }
@@ -48,23 +65,28 @@ Rectangle {
         }
 
         // The three rows are spread top to bottom with equal gaps between
-        // them (space-between), inside 12 / 8 / 7 px of padding.
-        readonly property real rowWidth: width - 24
-        readonly property real gap: Math.max(2, (height - 8 - 7 - 24 - 93 - 17) / 2)
+        // them (space-between), inside the paddings.
+        readonly property int rowsHeight: root.topPadding + root.topRowHeight + root.middleRowHeight
+                                          + root.bottomRowHeight + root.bottomPadding
+        readonly property real rowWidth: width - 2 * root.sidePadding
+        readonly property real gap: Math.max(root.minimumRowGap, (height - rowsHeight) / 2)
 
         Item {
             id: topRow
             objectName: "lcdTopRow"
-            x: 12
-            y: 8
+            x: root.sidePadding
+            y: root.topPadding
             width: glass.rowWidth
-            height: 24
+            height: root.topRowHeight
+
+            // between the top row's cells
+            readonly property int spacing: 9
 
             Item {
                 id: meter
                 objectName: "signalMeter"
                 x: 0
-                y: 3
+                y: (topRow.height - height) / 2
                 width: 23
                 height: 18
 
@@ -86,8 +108,8 @@ Rectangle {
             Rectangle {
                 id: stereoBox
                 objectName: "stereoBox"
-                x: meter.x + meter.width + 9
-                y: 6
+                x: meter.x + meter.width + topRow.spacing
+                y: (topRow.height - height) / 2
                 width: 31
                 height: 12
                 radius: 1
@@ -109,7 +131,7 @@ Rectangle {
 
             TextLabel {
                 objectName: "statusLine"
-                x: stereoBox.x + stereoBox.width + 9
+                x: stereoBox.x + stereoBox.width + topRow.spacing
                 y: (topRow.height - height) / 2
                 text: root.statusText
                 font.family: Theme.mono
@@ -121,52 +143,53 @@ Rectangle {
 
             // Packed against its right end: 9 px stay empty at the left.
             Item {
+                id: clock
                 objectName: "clock"
                 x: topRow.width - width
                 y: 0
                 width: 66
-                height: 24
+                height: root.topRowHeight
 
-                SegmentDigit {
-                    objectName: "clockDigit1"
-                    x: 9
-                    width: 11
-                    height: 24
-                    litColor: root.clockInk
-                    value: root.clockDigit1
-                }
-                SegmentDigit {
-                    objectName: "clockDigit2"
-                    x: 22
-                    width: 11
-                    height: 24
-                    litColor: root.clockInk
-                    value: root.clockDigit2
-                }
-                Item {
-                    objectName: "clockColon"
-                    x: 35
-                    width: 5
-                    height: 24
+                Row {
+                    x: clock.width - width
+                    spacing: 2
 
-                    Rectangle { x: 1; y: 8; width: 3; height: 3; radius: 2; color: root.clockInk }
-                    Rectangle { x: 1; y: 15; width: 3; height: 3; radius: 2; color: root.clockInk }
-                }
-                SegmentDigit {
-                    objectName: "clockDigit3"
-                    x: 42
-                    width: 11
-                    height: 24
-                    litColor: root.clockInk
-                    value: root.clockDigit3
-                }
-                SegmentDigit {
-                    objectName: "clockDigit4"
-                    x: 55
-                    width: 11
-                    height: 24
-                    litColor: root.clockInk
-                    value: root.clockDigit4
+                    SegmentDigit {
+                        objectName: "clockDigit1"
+                        width: root.clockDigitSize.width
+                        height: root.clockDigitSize.height
+                        litColor: root.clockInk
+                        value: root.clockDigit1
+                    }
+                    SegmentDigit {
+                        objectName: "clockDigit2"
+                        width: root.clockDigitSize.width
+                        height: root.clockDigitSize.height
+                        litColor: root.clockInk
+                        value: root.clockDigit2
+                    }
+                    Item {
+                        objectName: "clockColon"
+                        width: 5
+                        height: root.clockDigitSize.height
+
+                        Rectangle { x: 1; y: 8; width: 3; height: 3; radius: 2; color: root.clockInk }
+                        Rectangle { x: 1; y: 15; width: 3; height: 3; radius: 2; color: root.clockInk }
+                    }
+                    SegmentDigit {
+                        objectName: "clockDigit3"
+                        width: root.clockDigitSize.width
+                        height: root.clockDigitSize.height
+                        litColor: root.clockInk
+                        value: root.clockDigit3
+                    }
+                    SegmentDigit {
+                        objectName: "clockDigit4"
+                        width: root.clockDigitSize.width
+                        height: root.clockDigitSize.height
+                        litColor: root.clockInk
+                        value: root.clockDigit4
+                    }
                 }
             }
         }
@@ -174,33 +197,36 @@ Rectangle {
         Item {
             id: middleRow
             objectName: "lcdMiddleRow"
-            x: 12
+            x: root.sidePadding
             y: topRow.y + topRow.height + glass.gap
             width: glass.rowWidth
-            height: 93
+            height: root.middleRowHeight
 
-            Item {
+            // The last 4 px stay empty.
+            Row {
                 objectName: "frequency"
                 x: 0
                 y: 0
                 width: 200
-                height: 93
+                height: root.middleRowHeight
+                spacing: 3
 
                 SegmentDigit {
                     objectName: "freqDigit1"
-                    x: 0
+                    width: root.freqDigitSize.width
+                    height: root.freqDigitSize.height
                     value: root.freqDigit1
                 }
                 SegmentDigit {
                     objectName: "freqDigit2"
-                    x: 45
+                    width: root.freqDigitSize.width
+                    height: root.freqDigitSize.height
                     value: root.freqDigit2
                 }
                 Item {
                     objectName: "decimalPointCell"
-                    x: 90
                     width: 16
-                    height: 93
+                    height: root.middleRowHeight
 
                     Rectangle {
                         objectName: "decimalPoint"
@@ -217,17 +243,20 @@ Rectangle {
                 }
                 SegmentDigit {
                     objectName: "freqDigit3"
-                    x: 109
+                    width: root.freqDigitSize.width
+                    height: root.freqDigitSize.height
                     value: root.freqDigit3
                 }
                 SegmentDigit {
                     objectName: "freqDigit4"
-                    x: 154
+                    width: root.freqDigitSize.width
+                    height: root.freqDigitSize.height
                     value: root.freqDigit4
                 }
             }
 
             Column {
+                id: stationTextColumn
                 objectName: "stationTextColumn"
                 x: middleRow.width - width
                 y: middleRow.height - height - 4
@@ -236,7 +265,7 @@ Rectangle {
 
                 TextLabel {
                     objectName: "stationNameLine"
-                    width: 250
+                    width: stationTextColumn.width
                     text: root.stationName
                     font.pointSize: 12.5 * 0.75  // 12.5 px
                     font.weight: Font.DemiBold
@@ -246,7 +275,7 @@ Rectangle {
                 }
                 TextLabel {
                     objectName: "stationDetailLine"
-                    width: 250
+                    width: stationTextColumn.width
                     text: root.stationDetail
                     font.family: Theme.mono
                     font.pixelSize: 8
@@ -260,15 +289,15 @@ Rectangle {
         Item {
             id: bottomRow
             objectName: "lcdBottomRow"
-            x: 12
+            x: root.sidePadding
             y: middleRow.y + middleRow.height + glass.gap
             width: glass.rowWidth
-            height: 17
+            height: root.bottomRowHeight
 
             Rectangle {
                 objectName: "bandBox"
                 x: 0
-                y: 1
+                y: (bottomRow.height - height) / 2
                 width: 28
                 height: 15
                 radius: 1

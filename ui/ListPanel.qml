@@ -145,7 +145,7 @@ Rectangle {
             objectName: "listWheel"
             onWheel: (event) => {
                 const step = event.pixelDelta.y !== 0 ? event.pixelDelta.y
-                    : event.angleDelta.y / 120 * Qt.styleHints.wheelScrollLines * 48
+                    : event.angleDelta.y / 120 * Qt.styleHints.wheelScrollLines * Theme.stationRowHeight
                 list.contentY = Math.max(0, Math.min(list.bottomY(), list.contentY - step))
             }
         }
@@ -171,7 +171,7 @@ Rectangle {
         y: list.y
         width: implicitWidth
         height: list.height
-        stepSize: list.contentHeight > 0 ? 48 / list.contentHeight : 0
+        stepSize: list.contentHeight > 0 ? Theme.stationRowHeight / list.contentHeight : 0
     }
     ArrowScrollBar {
         objectName: "horizontalScrollBar"

@@ -13,109 +13,98 @@ Item {
     // The unlit ink is a constant: it does not follow litColor.
     readonly property color unlitColor: "#192b362e"
 
-    width: 42
-    height: 93
+    // The box the segments' corners are given in, stretched over the digit;
+    // at the default size a unit is a pixel.
+    readonly property size unitSize: Qt.size(42, 93)
 
-    // True when value is one of the figures in list, compared as doubles so
-    // that an integer matches only itself.
+    width: unitSize.width
+    height: unitSize.height
+
+    // True when value is one of the figures in list.
     function isAnyOf(list) {
-        const v = Number(root.value)
-        return list.some(n => Math.abs(v - n) < 0.000001)
+        return list.includes(root.value)
     }
 
-    // The closed outline of a segment, its unit-box corners mapped onto the
-    // digit's rectangle.
-    function outline(corners) {
-        const sx = root.width / 42
-        const sy = root.height / 93
-        return corners.concat([corners[0]]).map(c => Qt.point(c[0] * sx, c[1] * sy))
-    }
-
-    // The path data that fills an outline.
-    function pathData(points) {
-        return points.map((p, i) => (i === 0 ? "M " : "L ") + p.x + " " + p.y).join(" ") + " Z"
-    }
-
-    FilledPath {
+    FilledPolygon {
         id: segmentA
         // top
         objectName: "segmentA"
         readonly property bool lit: !root.isAnyOf([1, 4])
-        readonly property var outlinePoints: root.outline([[9.83, 0], [32.17, 0], [35.7, 4.19], [32.17, 8.37], [9.83, 8.37], [6.3, 4.19]])
+        corners: [Qt.point(9.83, 0), Qt.point(32.17, 0), Qt.point(35.7, 4.19), Qt.point(32.17, 8.37), Qt.point(9.83, 8.37), Qt.point(6.3, 4.19)]
         fillColor: lit ? root.litColor : root.unlitColor
-        path: root.pathData(outlinePoints)
+        unitSize: root.unitSize
         width: root.width
         height: root.height
     }
 
-    FilledPath {
+    FilledPolygon {
         id: segmentB
         // upper right
         objectName: "segmentB"
         readonly property bool lit: !root.isAnyOf([5, 6])
-        readonly property var outlinePoints: root.outline([[39.9, 6.51], [42, 10.75], [42, 37.61], [39.9, 41.85], [37.8, 37.61], [37.8, 10.75]])
+        corners: [Qt.point(39.9, 6.51), Qt.point(42, 10.75), Qt.point(42, 37.61), Qt.point(39.9, 41.85), Qt.point(37.8, 37.61), Qt.point(37.8, 10.75)]
         fillColor: lit ? root.litColor : root.unlitColor
-        path: root.pathData(outlinePoints)
+        unitSize: root.unitSize
         width: root.width
         height: root.height
     }
 
-    FilledPath {
+    FilledPolygon {
         id: segmentC
         // lower right
         objectName: "segmentC"
         readonly property bool lit: !root.isAnyOf([2])
-        readonly property var outlinePoints: root.outline([[39.9, 51.15], [42, 55.39], [42, 82.25], [39.9, 86.49], [37.8, 82.25], [37.8, 55.39]])
+        corners: [Qt.point(39.9, 51.15), Qt.point(42, 55.39), Qt.point(42, 82.25), Qt.point(39.9, 86.49), Qt.point(37.8, 82.25), Qt.point(37.8, 55.39)]
         fillColor: lit ? root.litColor : root.unlitColor
-        path: root.pathData(outlinePoints)
+        unitSize: root.unitSize
         width: root.width
         height: root.height
     }
 
-    FilledPath {
+    FilledPolygon {
         id: segmentD
         // bottom
         objectName: "segmentD"
         readonly property bool lit: !root.isAnyOf([1, 4, 7])
-        readonly property var outlinePoints: root.outline([[9.83, 84.63], [32.17, 84.63], [35.7, 88.82], [32.17, 93], [9.83, 93], [6.3, 88.82]])
+        corners: [Qt.point(9.83, 84.63), Qt.point(32.17, 84.63), Qt.point(35.7, 88.82), Qt.point(32.17, 93), Qt.point(9.83, 93), Qt.point(6.3, 88.82)]
         fillColor: lit ? root.litColor : root.unlitColor
-        path: root.pathData(outlinePoints)
+        unitSize: root.unitSize
         width: root.width
         height: root.height
     }
 
-    FilledPath {
+    FilledPolygon {
         id: segmentE
         // lower left
         objectName: "segmentE"
         readonly property bool lit: root.isAnyOf([0, 2, 6, 8])
-        readonly property var outlinePoints: root.outline([[2.1, 51.15], [4.2, 55.39], [4.2, 82.25], [2.1, 86.49], [0, 82.25], [0, 55.39]])
+        corners: [Qt.point(2.1, 51.15), Qt.point(4.2, 55.39), Qt.point(4.2, 82.25), Qt.point(2.1, 86.49), Qt.point(0, 82.25), Qt.point(0, 55.39)]
         fillColor: lit ? root.litColor : root.unlitColor
-        path: root.pathData(outlinePoints)
+        unitSize: root.unitSize
         width: root.width
         height: root.height
     }
 
-    FilledPath {
+    FilledPolygon {
         id: segmentF
         // upper left
         objectName: "segmentF"
         readonly property bool lit: root.isAnyOf([0, 4, 5, 6, 8, 9])
-        readonly property var outlinePoints: root.outline([[2.1, 6.51], [4.2, 10.75], [4.2, 37.61], [2.1, 41.85], [0, 37.61], [0, 10.75]])
+        corners: [Qt.point(2.1, 6.51), Qt.point(4.2, 10.75), Qt.point(4.2, 37.61), Qt.point(2.1, 41.85), Qt.point(0, 37.61), Qt.point(0, 10.75)]
         fillColor: lit ? root.litColor : root.unlitColor
-        path: root.pathData(outlinePoints)
+        unitSize: root.unitSize
         width: root.width
         height: root.height
     }
 
-    FilledPath {
+    FilledPolygon {
         id: segmentG
         // middle
         objectName: "segmentG"
         readonly property bool lit: root.isAnyOf([2, 3, 4, 5, 6, 8, 9])
-        readonly property var outlinePoints: root.outline([[9.83, 42.3], [32.17, 42.3], [35.7, 46.49], [32.17, 50.67], [9.83, 50.67], [6.3, 46.49]])
+        corners: [Qt.point(9.83, 42.3), Qt.point(32.17, 42.3), Qt.point(35.7, 46.49), Qt.point(32.17, 50.67), Qt.point(9.83, 50.67), Qt.point(6.3, 46.49)]
         fillColor: lit ? root.litColor : root.unlitColor
-        path: root.pathData(outlinePoints)
+        unitSize: root.unitSize
         width: root.width
         height: root.height
     }

@@ -1,6 +1,6 @@
 import QtQuick
 
-// One station of the list, 48 high and as wide as the list: number, current
+// One station of the list, Theme.stationRowHeight high and as wide as the list: number, current
 // dot, name over province and tags, format badge and favourite star. A click
 // on the row asks to select the station at `index`; a click on the star only
 // asks to toggle its favourite mark.
@@ -14,15 +14,15 @@ Item {
     // The window's current station position; -1 for none.
     property int currentIndex: -1
 
-    readonly property bool current: Math.abs(index - currentIndex) < 0.000001
+    readonly property bool current: index === currentIndex
     readonly property bool hls: root.item?.hls === true
     readonly property bool favourite: root.item?.favourite === true
 
     signal selectStation(int index)
     signal toggleFavourite(int index)
 
-    implicitHeight: 48
-    height: 48
+    implicitHeight: Theme.stationRowHeight
+    height: implicitHeight
 
     // The current row's warm background; other rows show the panel through.
     Rectangle {
@@ -48,7 +48,7 @@ Item {
         x: 0
         y: 0
         width: 27
-        height: 48
+        height: root.height
         text: root.item?.number ?? ""
         font.family: Theme.mono
         font.pixelSize: 8
@@ -60,14 +60,14 @@ Item {
     Rectangle {
         objectName: "rowDot"
         x: 43
-        y: 22
+        y: (root.height - height) / 2
         width: 4
         height: 4
         radius: 2
         color: root.current ? Theme.accent : "#3a3f42"
     }
 
-    // Name over detail line; the height left in the 48 px column is shared
+    // Name over detail line; the height left in the row-high column is shared
     // equally between the two lines.
     Item {
         id: nameColumn
@@ -75,7 +75,7 @@ Item {
         x: 58
         y: 8
         width: Math.max(0, root.width - 190)
-        height: 48
+        height: root.height
 
         readonly property real spare: (height - 1 - nameText.implicitHeight - detailLine.implicitHeight) / 2
 
@@ -132,7 +132,7 @@ Item {
     Rectangle {
         objectName: "badgeBox"
         x: root.width - 96
-        y: 15
+        y: (root.height - height) / 2
         width: badgeText.implicitWidth + 10
         height: 18
         radius: 2
@@ -158,7 +158,7 @@ Item {
     Item {
         objectName: "starBox"
         x: root.width - 32
-        y: 13
+        y: (root.height - height) / 2
         width: 22
         height: 22
 
@@ -183,7 +183,7 @@ Item {
     Rectangle {
         objectName: "bottomRule"
         x: 0
-        y: 47
+        y: root.height - height
         width: root.width
         height: 1
         color: root.current ? "#3a2624" : "#1f2326"

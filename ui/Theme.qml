@@ -1,11 +1,14 @@
 pragma Singleton
 import QtQuick
 
-// Font families and the colours that several regions share.
+// Font families, the colours that several regions share, and the height of
+// a station row (the list's scroll step).
 QtObject {
     readonly property string mono: "JetBrains Mono"
     readonly property string serif: "Instrument Serif"
     readonly property string ui: "Segoe UI"
+
+    readonly property int stationRowHeight: 48
 
     readonly property color captionRed: "#ff6a5d"
     readonly property color badgeRed: "#cf5a4e"

@@ -189,46 +189,48 @@ Window {
         activeFocusOnTab: true
 
         // The shortcuts, tested in this order; returns whether the key was
-        // taken. `text` is the key's text, with the arrows as U+F702 (left)
-        // and U+F703 (right) and Escape as U+001B.
-        function keyPressedHandler(text) {
-            if (text === "\uF702") {
+        // taken. Only the key is looked at, not its modifiers, so that "s"
+        // and "S" or a keypad digit act alike.
+        function keyPressedHandler(key) {
+            if (key === Qt.Key_Left) {
                 root.receiver.prevStation()
                 return true
             }
-            if (text === "\uF703") {
+            if (key === Qt.Key_Right) {
                 root.receiver.nextStation()
                 return true
             }
-            if (text === " ") {
+            if (key === Qt.Key_Space) {
                 root.receiver.playPause()
                 return true
             }
+            // An open dialog takes only Escape, which closes it.
             if (root.receiver.linkDialogOpen) {
-                if (text !== "\u001b")
+                if (key !== Qt.Key_Escape)
                     return false
                 root.receiver.linkDialogOpen = false
                 return true
             }
             if (root.receiver.settingsOpen) {
-                if (text !== "\u001b")
+                if (key !== Qt.Key_Escape)
                     return false
                 root.receiver.settingsOpen = false
                 return true
             }
-            if (text === "s" || text === "S") {
+            if (key === Qt.Key_S) {
                 root.receiver.settingsOpen = true
                 return true
             }
-            if (text.length === 1 && text >= "1" && text <= "9") {
-                root.receiver.selectStation(text.charCodeAt(0) - 49)
+            if (key >= Qt.Key_1 && key <= Qt.Key_9) {
+                // 1 picks the first row of the shown list.
+                root.receiver.selectStation(key - Qt.Key_1)
                 return true
             }
-            if (text === "0" || text === "m" || text === "M") {
+            if (key === Qt.Key_0 || key === Qt.Key_M) {
                 root.receiver.toggleMute()
                 return true
             }
-            if (text === "f" || text === "F") {
+            if (key === Qt.Key_F) {
                 if (root.receiver.currentIndex >= 0)
                     root.receiver.toggleFavourite(root.receiver.currentIndex)
                 return true
@@ -236,20 +238,7 @@ Window {
             return false
         }
 
-        function keyText(event) {
-            switch (event.key) {
-            case Qt.Key_Left:
-                return "\uF702"
-            case Qt.Key_Right:
-                return "\uF703"
-            case Qt.Key_Escape:
-                return "\u001b"
-            default:
-                return event.text
-            }
-        }
-
-        Keys.onPressed: (event) => { event.accepted = focusScope.keyPressedHandler(focusScope.keyText(event)) }
+        Keys.onPressed: (event) => { event.accepted = focusScope.keyPressedHandler(event.key) }
 
         FocusTaker {
             objectName: "focusTaker"

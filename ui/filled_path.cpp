@@ -4,11 +4,10 @@
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QtMath>
-#include <QStringView>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <vector>
 
 namespace korvane {
 
@@ -49,15 +48,6 @@ FilledPath::FilledPath(QQuickItem* parent) : QQuickItem(parent) {
     setFlag(ItemHasContents);
 }
 
-void FilledPath::setPath(const QString& path) {
-    if (path == path_)
-        return;
-    path_ = path;
-    outline_ = parse(path);
-    repaint();
-    Q_EMIT pathChanged();
-}
-
 void FilledPath::setFillColor(const QColor& color) {
     if (color == fillColor_)
         return;
@@ -66,15 +56,28 @@ void FilledPath::setFillColor(const QColor& color) {
     Q_EMIT fillColorChanged();
 }
 
+void FilledPath::reshape() {
+    // Described once all the properties a window file sets are there.
+    if (!isComponentComplete())
+        return;
+    outline_ = describe();
+    repaint();
+}
+
 void FilledPath::repaint() {
     changed_ = true;
     update();
 }
 
+void FilledPath::componentComplete() {
+    QQuickItem::componentComplete();
+    reshape();
+}
+
 void FilledPath::geometryChange(const QRectF& now, const QRectF& before) {
     QQuickItem::geometryChange(now, before);
     if (now.size() != before.size())
-        repaint();  // the item's edge cuts the outline elsewhere
+        reshape();  // stretched anew, and the item's edge cuts it elsewhere
 }
 
 void FilledPath::itemChange(ItemChange change, const ItemChangeData& value) {
@@ -125,54 +128,118 @@ QSGNode* FilledPath::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     return node;
 }
 
-QPainterPath FilledPath::parse(const QString& data) {
+void FilledPolygon::setCorners(const QList<QPointF>& corners) {
+    if (corners == corners_)
+        return;
+    corners_ = corners;
+    reshape();
+    Q_EMIT cornersChanged();
+}
+
+void FilledPolygon::setUnitSize(const QSizeF& size) {
+    if (size == unitSize_)
+        return;
+    unitSize_ = size;
+    reshape();
+    Q_EMIT unitSizeChanged();
+}
+
+void FilledPolygon::setCornerRadius(qreal radius) {
+    if (radius == cornerRadius_)
+        return;
+    cornerRadius_ = radius;
+    reshape();
+    Q_EMIT cornerRadiusChanged();
+}
+
+QPainterPath FilledPolygon::describe() const {
     QPainterPath path;
-    const QStringView text(data);
-    qsizetype i = 0;
-    const auto skip = [&] {
-        while (i < text.size() && (text[i].isSpace() || text[i] == u','))
-            ++i;
-    };
-    // The next n numbers, or none when the data ends or holds something else.
-    const auto numbers = [&](int n) {
-        std::vector<double> values;
-        for (int k = 0; k < n; ++k) {
-            skip();
-            qsizetype end = i;
-            while (end < text.size() && (text[end].isDigit() || text[end] == u'.' || text[end] == u'-'
-                                         || text[end] == u'+' || text[end] == u'e' || text[end] == u'E'))
-                ++end;
-            bool ok = false;
-            const double value = text.sliced(i, end - i).toDouble(&ok);
-            if (!ok)
-                return std::vector<double>{};
-            values.push_back(value);
-            i = end;
-        }
-        return values;
-    };
-    for (;;) {
-        skip();
-        if (i >= text.size())
-            return path;
-        const QChar command = text[i++];
-        if (command == u'Z') {
-            path.closeSubpath();
-            continue;
-        }
-        const int count = command == u'M' || command == u'L' ? 2 : command == u'Q' ? 4 : command == u'A' ? 7 : 0;
-        const std::vector<double> v = count > 0 ? numbers(count) : std::vector<double>{};
-        if (v.empty())
-            return path;
-        if (command == u'M')
-            path.moveTo(v[0], v[1]);
-        else if (command == u'L')
-            path.lineTo(v[0], v[1]);
-        else if (command == u'Q')
-            path.quadTo(v[0], v[1], v[2], v[3]);
-        else
-            arc_to(path, v[0], v[3] != 0, v[4] != 0, QPointF(v[5], v[6]));
+    if (corners_.size() < 3)
+        return path;
+    const double sx = unitSize_.isEmpty() ? 1.0 : width() / unitSize_.width();
+    const double sy = unitSize_.isEmpty() ? 1.0 : height() / unitSize_.height();
+    QList<QPointF> points;
+    points.reserve(corners_.size());
+    for (const QPointF& c : corners_)
+        points.append(QPointF(c.x() * sx, c.y() * sy));
+    const qsizetype n = points.size();
+    if (cornerRadius_ <= 0) {
+        path.moveTo(points[0]);
+        for (qsizetype i = 1; i < n; ++i)
+            path.lineTo(points[i]);
+        path.lineTo(points[0]);
+        path.closeSubpath();
+        return path;
     }
+    // The point `cornerRadius` from `from` toward `to`, at most half way.
+    const auto toward = [&](QPointF from, QPointF to) {
+        const double dx = to.x() - from.x();
+        const double dy = to.y() - from.y();
+        const double length = std::hypot(dx, dy);
+        if (length == 0)
+            return from;
+        const double step = std::min(static_cast<double>(cornerRadius_), length / 2) / length;
+        return QPointF(from.x() + dx * step, from.y() + dy * step);
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const QPointF corner = points[i];
+        const QPointF before = toward(corner, points[(i + n - 1) % n]);
+        const QPointF after = toward(corner, points[(i + 1) % n]);
+        if (i == 0)
+            path.moveTo(before);
+        else
+            path.lineTo(before);
+        path.quadTo(corner, after);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+void CornerMask::setCorner(Qt::Corner corner) {
+    if (corner == corner_)
+        return;
+    corner_ = corner;
+    reshape();
+    Q_EMIT cornerChanged();
+}
+
+void CornerMask::setRadius(qreal radius) {
+    if (radius == radius_)
+        return;
+    radius_ = radius;
+    reshape();
+    Q_EMIT radiusChanged();
+}
+
+QPainterPath CornerMask::describe() const {
+    // From the corner of the square along its edge to where the arc starts,
+    // round the arc to the other edge and back to the corner; in units of
+    // the radius.
+    struct Outline {
+        QPointF corner, arc_start, arc_end;
+    };
+    const Outline o = [&]() -> Outline {
+        switch (corner_) {
+        case Qt::TopRightCorner:
+            return {{1, 0}, {1, 1}, {0, 0}};
+        case Qt::BottomRightCorner:
+            return {{1, 1}, {0, 1}, {1, 0}};
+        case Qt::BottomLeftCorner:
+            return {{0, 1}, {0, 0}, {1, 1}};
+        case Qt::TopLeftCorner:
+            break;
+        }
+        return {{0, 0}, {1, 0}, {0, 1}};
+    }();
+    QPainterPath path;
+    if (radius_ <= 0)
+        return path;
+    const double r = radius_;
+    path.moveTo(o.corner * r);
+    path.lineTo(o.arc_start * r);
+    arc_to(path, r, false, false, o.arc_end * r);
+    path.closeSubpath();
+    return path;
 }
 
 }  // namespace korvane

@@ -13,11 +13,7 @@ public:
     void play(const std::string& url) override { request_play(handle_, url); }
     void stop() override { request_stop(handle_); }
     void set_volume(int volume) override { set_output_volume(handle_, std::clamp(volume, 0, 100)); }
-    PlaybackStatus status() override
-    {
-        AudioStatus got = read_audio_status(handle_);
-        return PlaybackStatus{got.on_air, got.tuning, std::move(got.status), got.failed_request};
-    }
+    PlaybackStatus status() override { return read_audio_status(handle_); }
 
 private:
     PlayerHandle handle_;

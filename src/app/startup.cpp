@@ -18,6 +18,7 @@
 #include "core/data/builtin_catalog.h"
 #include "core/data/settings_file.h"
 #include "core/station_list.h"
+#include "core/status_line.h"
 #include "window_host.h"
 
 #include <QGuiApplication>
@@ -119,7 +120,7 @@ int run_receiver(int argc, char** argv, const StartupHooks& hooks)
 
     install_handlers(*receiver, HandlerContext{*state, *playback, autostart, program_path});
     autostart.reset();
-    receiver->setStatusText(QStringLiteral("待机 STANDBY"));
+    receiver->setStatusText(status_text(StatusLine::Standby));
 
     auto cells = std::make_shared<FailureCells>();
     std::unique_ptr<QTimer> poll = start_status_poll(*receiver, *playback, cells, *state);

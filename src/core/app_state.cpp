@@ -38,18 +38,18 @@ AppState build_app_state(IndexedCatalog catalog, const Saved& saved, std::int32_
 
 std::int32_t settle_volume(const Saved& saved)
 {
-    return std::clamp(saved.volume.value_or(70), 0, 100);
+    return std::clamp(saved.volume.value_or(kDefaultVolume), 0, 100);
 }
 
 Settings settle_settings(const Saved& saved, const std::optional<std::string>& autostart_value)
 {
     Settings s;
     s.autostart = saved.autostart.value_or(autostart_value.has_value());
-    s.autoplay = saved.autoplay.value_or(
-        autostart_value ? autostart_value->find("--autoplay") != std::string::npos : true);
-    s.resume = saved.resume.value_or(true);
-    s.shuffle = saved.shuffle.value_or(false);
-    s.skip = saved.skip.value_or(true);
+    s.autoplay = saved.autoplay.value_or(autostart_value ? autostart_value->find("--autoplay") != std::string::npos
+                                                         : kDefaultSettings.autoplay);
+    s.resume = saved.resume.value_or(kDefaultSettings.resume);
+    s.shuffle = saved.shuffle.value_or(kDefaultSettings.shuffle);
+    s.skip = saved.skip.value_or(kDefaultSettings.skip);
     return s;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "base/panic.h"
+#include "base/playback_status.h"
 #include "core/data/settings_file.h"
 #include "core/data/station.h"
+#include "core/settings.h"
 #include "core/view_tab.h"
 
 #include <cstdint>
@@ -17,15 +19,6 @@ namespace korvane {
 
 struct CatalogIndex;
 
-// The five settings as start-up settles them.
-struct Settings {
-    bool autostart = false;  // start with Windows
-    bool autoplay = true;    // play on launch
-    bool resume = true;      // resume the last station
-    bool shuffle = false;
-    bool skip = true;        // skip dead stations
-};
-
 // Everything the application core knows between events. UI thread only.
 struct AppState {
     std::vector<Raw> stations;             // the catalog; never changed after start-up
@@ -38,13 +31,14 @@ struct AppState {
     std::unordered_set<std::string> favs;  // station ids of the favourites
     ViewTab tab = ViewTab::Catalog;        // the list source shown
     std::int32_t current_index = -1;       // position in view, -1 for none
-    std::int32_t volume = 70;              // 0..100, kept while muted
+    std::int32_t volume = kDefaultVolume;  // 0..100, kept while muted
     bool muted = false;
-    bool autostart = false;
-    bool autoplay = false;
-    bool resume = true;
-    bool shuffle = false;
-    bool skip = true;
+    // The five settings, as start-up settles them.
+    bool autostart = kDefaultSettings.autostart;
+    bool autoplay = kDefaultSettings.autoplay;
+    bool resume = kDefaultSettings.resume;
+    bool shuffle = kDefaultSettings.shuffle;
+    bool skip = kDefaultSettings.skip;
     // Facts derived from `stations` alone (provinces, search texts, area
     // membership, row texts), worked out once so that a list rebuild need not
     // classify the catalog again; immutable. The list builder makes a new one
@@ -71,14 +65,15 @@ struct IndexedCatalog {
 AppState build_app_state(IndexedCatalog catalog, const Saved& saved, std::int32_t volume,
                          const Settings& settings);
 
-// The volume start-up applies: the stored one clamped to 0..100, or 70.
+// The volume start-up applies: the stored one clamped to 0..100, or the
+// default.
 std::int32_t settle_volume(const Saved& saved);
 
 // The five settings start-up applies: each stored value when the file has
 // one, otherwise derived from the start-with-Windows value (the text stored
 // for the program, or nullopt when there is none): start with Windows when the
-// value exists, play on launch when it holds "--autoplay" (on when there is no
-// value); resume on, shuffle off, skip dead stations on.
+// value exists, play on launch when it holds "--autoplay" (the default when
+// there is no value); the other three take their defaults.
 Settings settle_settings(const Saved& saved, const std::optional<std::string>& autostart_value);
 
 // Writes the state's favourites, links, recents, volume (the kept one, also

@@ -13,6 +13,7 @@
 #include "core/data/settings_file.h"
 #include "core/shuffle.h"
 #include "core/station_list.h"
+#include "core/status_line.h"
 
 #include <QPointer>
 #include <QThread>
@@ -43,7 +44,7 @@ void on_add_direct_link(ReceiverWindow& window, const HandlerContext& c, const Q
         return;
     log_line("加直链 " + mask_url(trimmed_url));
     if (!trimmed_url.starts_with("http://") && !trimmed_url.starts_with("https://")) {
-        window.setStatusText(QStringLiteral("地址需 http(s)"));
+        window.setStatusText(status_text(StatusLine::NeedsHttp));
         return;
     }
     const std::string name_text = name.toStdString();
@@ -207,7 +208,7 @@ void on_play_pause(ReceiverWindow& window, const HandlerContext& c)
         c.playback->stop();
         window.setPlaying(false);
         window.setConnecting(false);
-        window.setStatusText(QStringLiteral("待机 STANDBY"));
+        window.setStatusText(status_text(StatusLine::Standby));
         return;
     }
     std::string url;

@@ -1,19 +1,10 @@
 #pragma once
 
-#include <optional>
+#include "base/playback_status.h"
+
 #include <string>
 
 namespace korvane {
-
-// What the status poll learns from playback.
-struct PlaybackStatus {
-    bool on_air = false;
-    bool tuning = false;
-    std::optional<std::string> status;  // the bare cause of the last failure
-    // Which play request that failure belongs to: a number that grows with
-    // every request, so that each failure is counted once.
-    std::uint64_t failed_request = 0;
-};
 
 // What the handlers and timers need from playback. The program's form drives
 // the playback engine; tests put a fake in its place. When there is no audio

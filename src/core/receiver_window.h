@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/list_models.h"
+#include "core/settings.h"
+#include "core/status_line.h"
 
 #include <QImage>
 #include <QObject>
@@ -228,7 +230,7 @@ private:
     }
 
     int currentIndex_ = -1;
-    QString statusText_ = QStringLiteral("待机 STANDBY");
+    QString statusText_ = status_text(StatusLine::Standby);
     QString stationName_ = QStringLiteral("还没开始收听");
     QString stationDetail_ = QStringLiteral("FM 87.5–108 MHz · 网络调谐");
     QString bandLabel_ = QStringLiteral("FM");
@@ -241,7 +243,7 @@ private:
     int clockDigit3_ = 0;
     int clockDigit4_ = 0;
     QString clockText_ = QStringLiteral("10:24");
-    int volumeLevel_ = 70;
+    int volumeLevel_ = kDefaultVolume;
     QString listTitle_ = QStringLiteral("电台库");
     QString listSummary_ = QStringLiteral("正在连接目录…");
     QString stationCountText_ = QStringLiteral("0 个电台");
@@ -251,11 +253,11 @@ private:
     bool muted_ = false;
     bool maximized_ = false;
     bool online_ = true;
-    bool settingAutostart_ = true;
-    bool settingAutoplay_ = true;
-    bool settingResume_ = true;
-    bool settingShuffle_ = false;
-    bool settingSkip_ = true;
+    bool settingAutostart_ = kDefaultSettings.autostart;
+    bool settingAutoplay_ = kDefaultSettings.autoplay;
+    bool settingResume_ = kDefaultSettings.resume;
+    bool settingShuffle_ = kDefaultSettings.shuffle;
+    bool settingSkip_ = kDefaultSettings.skip;
     bool linkDialogOpen_ = false;
     bool settingsOpen_ = false;
     QString linkName_ = QString();

@@ -5,6 +5,7 @@
 #include "core/weakly.h"
 #include "core/tuning.h"
 #include "core/shuffle.h"
+#include "core/status_line.h"
 
 #include <QThread>
 #include <QTimer>
@@ -17,18 +18,17 @@ void poll_status(ReceiverWindow& window, PlaybackControl& playback, FailureCells
     if (!playback.has_audio())
         return;
     const PlaybackStatus status = playback.status();
-    if (window.playing() != status.on_air)
-        window.setPlaying(status.on_air);
-    if (window.connecting() != status.tuning)
-        window.setConnecting(status.tuning);
+    const bool on_air = status.state == PlaybackState::OnAir;
+    const bool tuning = status.state == PlaybackState::Tuning;
+    if (window.playing() != on_air)
+        window.setPlaying(on_air);
+    if (window.connecting() != tuning)
+        window.setConnecting(tuning);
 
-    if (!status.status) {
-        if (status.on_air)
+    if (status.state != PlaybackState::Failed) {
+        if (on_air)
             cells.failure_count = 0;
-        const QString wanted = window.muted()   ? QStringLiteral("静音 MUTE")
-                               : status.tuning  ? QStringLiteral("调谐 TUNING")
-                               : status.on_air  ? QStringLiteral("接收 ON AIR")
-                                                : QStringLiteral("待机 STANDBY");
+        const QString wanted = status_text(window.muted() ? StatusLine::Mute : status_line_of(status.state));
         if (window.statusText() != wanted)
             window.setStatusText(wanted);
         return;
@@ -42,7 +42,7 @@ void poll_status(ReceiverWindow& window, PlaybackControl& playback, FailureCells
     if (cells.failure_count <= kAutoSkipLimit && skip) {
         Q_EMIT window.nextStation();
     } else {
-        window.setStatusText(QStringLiteral("无信号 NO SIGNAL"));
+        window.setStatusText(status_text(StatusLine::NoSignal));
         window.setPlaying(false);
     }
 }

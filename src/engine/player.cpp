@@ -146,18 +146,25 @@ void request_stop(const PlayerHandle& handle)
     handle.engine()->commands->send(StopRequest{});
 }
 
-AudioStatus read_audio_status(const PlayerHandle& handle)
+PlaybackStatus read_audio_status(const PlayerHandle& handle)
 {
-    AudioStatus result;
+    PlaybackStatus result;
     SharedAudioState* shared = handle.shared();
     if (shared == nullptr)
         return result;
     handle.engine()->output_stream->check_device();
-    result.on_air = shared->on_air.load();
-    result.tuning = shared->tuning.load();
+    // Tuning is read first: the stream loops set on_air before they clear
+    // tuning, so the first sound can read as on air while tuning still
+    // stands, but never as neither.
+    const bool tuning = shared->tuning.load();
+    const bool on_air = shared->on_air.load();
+    result.state = on_air ? PlaybackState::OnAir : tuning ? PlaybackState::Tuning : PlaybackState::Standby;
     std::lock_guard lock(shared->status_lock);
-    result.status = shared->status;
-    result.failed_request = shared->status_generation;
+    if (shared->status) {
+        result.state = PlaybackState::Failed;
+        result.failure = *shared->status;
+        result.failed_request = shared->status_generation;
+    }
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/playback_status.h"
 #include "engine/net/http_settings.h"
 
 #include <memory>
@@ -10,15 +11,6 @@ namespace korvane {
 
 struct SharedAudioState;
 class AudioOutput;
-
-// What the status poll learns from playback.
-struct AudioStatus {
-    bool on_air = false;
-    bool tuning = false;
-    std::optional<std::string> status;  // the bare cause of the last failure
-    // The play request (its generation) that failure belongs to.
-    std::uint64_t failed_request = 0;
-};
 
 // How start_audio sets up the engine; the defaults are the program's.
 struct AudioOptions {
@@ -64,9 +56,10 @@ void request_play(const PlayerHandle& handle, const std::string& url);
 // Supersedes what plays and clears both flags and the ring; the failure text
 // stays.
 void request_stop(const PlayerHandle& handle);
-// The two flags and a copy of the failure text. Also notices an output
-// device that has stopped on its own, and logs that once.
-AudioStatus read_audio_status(const PlayerHandle& handle);
+// What playback does, from the two flags and a copy of the failure text: a
+// failure text that stands makes it failed. Also notices an output device
+// that has stopped on its own, and logs that once.
+PlaybackStatus read_audio_status(const PlayerHandle& handle);
 
 // Writes the output gain (clamped to 0..100) to the shared state.
 void set_output_volume(const PlayerHandle& handle, int volume);

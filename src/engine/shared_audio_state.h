@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/playback_status.h"
 #include "engine/output/sample_ring.h"
 #include "engine/start_timeline.h"
 
@@ -15,8 +16,6 @@ namespace korvane {
 // Floats reserved for the ring when the state is made (left unwritten, so
 // they take no memory until sound fills them).
 inline constexpr std::size_t kRingReservedFloats = 96000;
-// Output gain in percent until the application core writes the saved volume.
-inline constexpr std::uint32_t kDefaultVolume = 70;
 // Output rate assumed until the device's rate is known.
 inline constexpr std::uint32_t kDefaultOutputRate = 48000;
 
@@ -46,7 +45,7 @@ struct SharedAudioState {
     // equals the generation of its request.
     std::atomic<std::uint64_t> generation{0};  // atomic
     // Output gain in percent, 0..100.
-    std::atomic<std::uint32_t> volume{kDefaultVolume};  // atomic
+    std::atomic<std::uint32_t> volume{static_cast<std::uint32_t>(kDefaultVolume)};  // atomic
     // The output device's rate in Hz, set once by start_audio.
     std::atomic<std::uint32_t> output_rate{kDefaultOutputRate};  // atomic
     // Decoded sound is flowing for the current request.

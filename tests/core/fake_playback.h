@@ -10,9 +10,9 @@
 namespace korvane::testing {
 
 // Playback that records what it was asked and reports what the test sets,
-// behaving like the engine's shared state: a play clears the failure and
-// starts tuning, a stop clears both flags, and a failure belongs to the
-// latest play request.
+// behaving like the engine: a play clears the failure and starts tuning, a
+// stop ends what plays but leaves a failure standing, and a failure belongs
+// to the latest play request.
 class FakePlayback final : public PlaybackControl {
 public:
     bool audio = true;
@@ -26,12 +26,13 @@ public:
     void play(const std::string& url) override
     {
         played.push_back(url);
-        current = {false, true, std::nullopt};
+        current = only(PlaybackState::Tuning);
     }
     void stop() override
     {
         ++stops;
-        current.on_air = current.tuning = false;
+        if (current.state != PlaybackState::Failed)
+            current = only(PlaybackState::Standby);
     }
     void set_volume(int volume) override { volumes.push_back(volume); }
     PlaybackStatus status() override
@@ -40,8 +41,21 @@ public:
         return current;
     }
 
-    void fail(std::string cause) { current = {false, false, std::move(cause), played.size()}; }
-    void sound() { current = {true, false, std::nullopt}; }
+    void fail(std::string cause)
+    {
+        current = only(PlaybackState::Failed);
+        current.failure = std::move(cause);
+        current.failed_request = played.size();
+    }
+    void sound() { current = only(PlaybackState::OnAir); }
+
+private:
+    static PlaybackStatus only(PlaybackState state)
+    {
+        PlaybackStatus status;
+        status.state = state;
+        return status;
+    }
 };
 
 // A start-with-Windows store held in memory.

@@ -547,7 +547,10 @@ TEST(SettingToggled, SetsStateAndWindowLogsAndSaves)
 
 TEST(SettingToggled, KeepsTheStartWithWindowsValueInLine)
 {
-    Receiver r;  // start with Windows and play on launch both off
+    AppState off;
+    off.autostart = false;
+    off.autoplay = false;
+    Receiver r(small_catalog(), off);
     const std::string plain = "\"/opt/korvane/korvane\"";
     Q_EMIT r.window.settingToggled(QStringLiteral("autoplay"), true);
     EXPECT_EQ(r.autostart->writes, 0);  // start with Windows is off: left alone

@@ -9,17 +9,29 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <thread>
 
 using korvane::PlayerHandle;
+using korvane::PlaybackState;
 using namespace std::chrono_literals;
 
 namespace {
 
-// The stretch of output whose level and pitch are measured: from 0.2 s after
-// the first sound (past the encoders' fade-in), half a second long.
+// The sound whose level and pitch are measured: from 0.2 s of sound after the
+// first (past the encoders' fade-in), half a second of sound. Gaps of silence
+// that a starved output writes in between on a slow machine are left out.
 constexpr std::size_t kMeasureFrom = 9600;
 constexpr std::size_t kMeasureFrames = 24000;
+
+std::vector<audio_test::Stretch> measured_sound(const std::vector<float>& out)
+{
+    const std::size_t first = audio_test::first_sound_frame(out);
+    if (first == std::string::npos)
+        return {};
+    return audio_test::sounding_stretches(out, first, kMeasureFrom, kMeasureFrames);
+}
 
 // An engine on the disk driver, stopped and waited for at the end so that
 // nothing of it outlives the test's environment.
@@ -34,16 +46,20 @@ struct Engine {
     {
     }
 
-    korvane::AudioStatus status() const { return korvane::read_audio_status(player); }
+    korvane::PlaybackStatus status() const { return korvane::read_audio_status(player); }
+    korvane::PlaybackState state() const { return status().state; }
 
     bool wait_on_air(std::chrono::milliseconds limit = 10000ms)
     {
-        return audio_test::wait_until([&] { return status().on_air; }, limit);
+        return audio_test::wait_until([&] { return state() == PlaybackState::OnAir; }, limit);
     }
 
     bool wait_status(const std::string& text)
     {
-        return audio_test::wait_until([&] { return status().status == std::optional<std::string>(text); });
+        return audio_test::wait_until([&] {
+            const auto s = status();
+            return s.state == PlaybackState::Failed && s.failure == text;
+        });
     }
 
     // Stops playback, shuts the engine down and waits for the worker.
@@ -74,10 +90,7 @@ TEST(StartAudio, WithoutAnOutputDeviceLogsWhyAndRunsWithoutSound)
     korvane::request_play(player, "http://127.0.0.1:9/x");
     korvane::request_stop(player);
     korvane::set_output_volume(player, 30);
-    const auto status = korvane::read_audio_status(player);
-    EXPECT_FALSE(status.on_air);
-    EXPECT_FALSE(status.tuning);
-    EXPECT_FALSE(status.status.has_value());
+    EXPECT_EQ(korvane::read_audio_status(player), korvane::PlaybackStatus{});
     EXPECT_EQ(log.lines().size(), 1U);
 }
 
@@ -123,6 +136,39 @@ TEST(AudioOutputError, DeviceThatStopsIsLoggedOnceAndStaysEnded)
     }
 }
 
+// What a starved output writes: the tone in stretches with runs of silence in
+// between. The gaps change neither the level nor the pitch measured, and a
+// tone at the wrong pitch still reads at its own.
+TEST(SoundingStretches, GapsOfSilenceChangeNeitherLevelNorPitch)
+{
+    for (const double pitch : {1000.0, 918.0, 1090.0}) {
+        for (const std::size_t gap : {std::size_t{0}, std::size_t{16}, std::size_t{2000}}) {
+            SCOPED_TRACE(testing::Message() << pitch << " Hz, gaps of " << gap);
+            std::vector<float> out(4800 * 2, 0.0F);  // silence before the first sound
+            double phase = 0.3;  // no exact zero at the start of the sound
+            for (int stretch = 0; stretch < 12; ++stretch) {
+                for (int i = 0; i < 3000; ++i) {
+                    const auto v = static_cast<float>(0.25 * std::sin(phase));
+                    out.push_back(v);
+                    out.push_back(v / 2);
+                    phase += 2 * std::numbers::pi * pitch / 48000;
+                }
+                out.insert(out.end(), gap * 2, 0.0F);
+            }
+            const auto sound = audio_test::sounding_stretches(out, 0, 3000, 24000);
+            ASSERT_EQ(audio_test::frame_count(sound), 24000U);
+            EXPECT_EQ(sound.front().begin, 4800U + 3000 + (gap >= 16 ? gap : 0));
+            EXPECT_EQ(sound.size(), gap >= 16 ? 8U : 1U);
+            const auto left = audio_test::measure_tone(out, 0, sound, 48000);
+            const auto right = audio_test::measure_tone(out, 1, sound, 48000);
+            EXPECT_NEAR(left.frequency, pitch, 2);
+            EXPECT_NEAR(right.frequency, pitch, 2);
+            EXPECT_NEAR(left.amplitude, 0.25, 0.001);
+            EXPECT_NEAR(right.amplitude, 0.125, 0.001);
+        }
+    }
+}
+
 TEST(EnginePlayback, ContinuousFormatsReachTheOutputAtTheirLevelAndPitch)
 {
     audio_test::StreamServer server;
@@ -144,29 +190,23 @@ TEST(EnginePlayback, ContinuousFormatsReachTheOutputAtTheirLevelAndPitch)
             korvane::set_output_volume(e.player, 50);
             const std::string url = server.url(std::string("/file/") + c.file);
             korvane::request_play(e.player, url);
-            const auto first = e.status();
-            EXPECT_TRUE(first.tuning || first.on_air);
+            const auto first = e.state();
+            EXPECT_TRUE(first == PlaybackState::Tuning || first == PlaybackState::OnAir);
             ASSERT_TRUE(e.wait_on_air());
-            EXPECT_FALSE(e.status().tuning);
             // The disk driver writes in real time: wait (bounded, for slow
-            // machines) until it holds the stretch that is measured below.
+            // machines) until it holds the sound that is measured below.
             ASSERT_TRUE(audio_test::wait_until(
-                [&] {
-                    const auto written = e.disk.samples();
-                    const auto first = audio_test::first_sound_frame(written);
-                    return first != std::string::npos && written.size() / 2 >= first + kMeasureFrom + kMeasureFrames;
-                },
+                [&] { return audio_test::frame_count(measured_sound(e.disk.samples())) == kMeasureFrames; },
                 30000ms, 100ms));
-            EXPECT_TRUE(e.status().on_air);
+            EXPECT_EQ(e.state(), PlaybackState::OnAir);
             e.finish();
             EXPECT_EQ(e.log.lines(), (std::vector<std::string>{"播放请求 " + url, c.started}));
             out = e.disk.samples();
         }
-        const std::size_t start = audio_test::first_sound_frame(out);
-        ASSERT_NE(start, std::string::npos);
-        const std::size_t from = start + kMeasureFrom;
-        const auto left = audio_test::measure_tone(out, 0, from, kMeasureFrames, 48000);
-        const auto right = audio_test::measure_tone(out, 1, from, kMeasureFrames, 48000);
+        const auto sound = measured_sound(out);
+        ASSERT_EQ(audio_test::frame_count(sound), kMeasureFrames);
+        const auto left = audio_test::measure_tone(out, 0, sound, 48000);
+        const auto right = audio_test::measure_tone(out, 1, sound, 48000);
         EXPECT_NEAR(left.frequency, 1000, 20);
         EXPECT_NEAR(right.frequency, 1000, 20);
         EXPECT_NEAR(left.amplitude, c.left * 0.5, c.left * 0.5 * 0.1);
@@ -181,14 +221,12 @@ TEST(EnginePlayback, FailureReachesTheStatusAndTheLogWithTheUrlMasked)
     const std::string url = server.url("/status/404?token=secret");
     korvane::request_play(e.player, url);
     ASSERT_TRUE(e.wait_status("HTTP 404"));
-    EXPECT_FALSE(e.status().tuning);
-    EXPECT_FALSE(e.status().on_air);
     EXPECT_EQ(e.log.lines(), (std::vector<std::string>{"播放请求 " + server.url("/status/404?token=***"),
                                                        "播放失败: HTTP 404"}));
 
     // The next request clears the old failure before anything else happens.
     korvane::request_play(e.player, server.url("/file/tone.mp3?loop=1"));
-    EXPECT_FALSE(e.status().status.has_value());
+    EXPECT_NE(e.state(), PlaybackState::Failed);
     EXPECT_TRUE(e.wait_on_air());
 }
 
@@ -208,8 +246,8 @@ TEST(EnginePlayback, StalledStreamFailsAfterTheShortenedReadLimit)
     options.http.read_timeout = 500ms;
     Engine e(options);
     korvane::request_play(e.player, server.url("/file/tone.mp3?bytes=30000&stall=30"));
-    ASSERT_TRUE(audio_test::wait_until([&] { return e.status().status.has_value(); }));
-    EXPECT_TRUE(e.status().status->starts_with("读取失败：")) << *e.status().status;
+    ASSERT_TRUE(audio_test::wait_until([&] { return e.state() == PlaybackState::Failed; }));
+    EXPECT_TRUE(e.status().failure.starts_with("读取失败：")) << e.status().failure;
 }
 
 TEST(EnginePlayback, PlayWhilePlayingTakesTheNewRequestAndDropsTheOldResult)
@@ -221,10 +259,8 @@ TEST(EnginePlayback, PlayWhilePlayingTakesTheNewRequestAndDropsTheOldResult)
     // Let the ring fill up to its bound, so the old playback sits in its wait.
     std::this_thread::sleep_for(300ms);
     korvane::request_play(e.player, server.url("/status/404"));
-    EXPECT_TRUE(e.status().tuning);
-    EXPECT_FALSE(e.status().on_air);
+    EXPECT_EQ(e.state(), PlaybackState::Tuning);
     ASSERT_TRUE(e.wait_status("HTTP 404"));
-    EXPECT_FALSE(e.status().on_air);
     EXPECT_EQ(e.log.count_starting_with("播放失败: "), 1U);
     EXPECT_FALSE(e.log.has_line("播放结束"));
 }
@@ -237,10 +273,7 @@ TEST(EnginePlayback, StopWhilePlayingLeavesTheFlagsCleared)
     ASSERT_TRUE(e.wait_on_air());
     korvane::request_stop(e.player);
     for (int i = 0; i < 25; ++i) {
-        const auto s = e.status();
-        ASSERT_FALSE(s.on_air) << i;
-        ASSERT_FALSE(s.tuning) << i;
-        ASSERT_FALSE(s.status.has_value()) << i;
+        ASSERT_EQ(e.state(), PlaybackState::Standby) << i;
         std::this_thread::sleep_for(20ms);
     }
     EXPECT_EQ(e.log.count_starting_with("播放失败: "), 0U);
@@ -268,8 +301,8 @@ TEST(EnginePlayback, HundredsOfRapidRequestsEndWithTheLastOnePlaying)
     korvane::request_play(e.player, stream);
     ASSERT_TRUE(e.wait_on_air(60000ms));
     const auto s = e.status();
-    EXPECT_FALSE(s.tuning);
-    EXPECT_FALSE(s.status.has_value());
+    EXPECT_EQ(s.state, PlaybackState::OnAir);
+    EXPECT_TRUE(s.failure.empty());
     EXPECT_EQ(e.log.count_starting_with("播放请求 "), 151U);
     EXPECT_EQ(e.log.count_starting_with("播放失败: "), 0U);
     EXPECT_FALSE(e.log.has_line("播放结束"));

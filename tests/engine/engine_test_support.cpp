@@ -1,5 +1,6 @@
 #include "engine/engine_test_support.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -83,6 +84,84 @@ std::size_t first_sound_frame(const std::vector<float>& stereo, float level)
             return i / 2;
     }
     return std::string::npos;
+}
+
+std::vector<Stretch> sounding_stretches(const std::vector<float>& stereo, std::size_t start, std::size_t skip,
+                                        std::size_t frames)
+{
+    constexpr std::size_t kSilentRun = 16;
+    const std::size_t total = stereo.size() / 2;
+    std::vector<Stretch> out;
+    std::size_t taken = 0;
+    // Appends the sound in [begin, end) once `skip` frames of sound are past.
+    const auto add = [&](std::size_t begin, std::size_t end) {
+        const std::size_t skipped = std::min(skip, end - begin);
+        skip -= skipped;
+        begin += skipped;
+        end = std::min(end, begin + (frames - taken));
+        if (end > begin) {
+            out.push_back({begin, end});
+            taken += end - begin;
+        }
+    };
+    std::size_t begin = start;  // of the sound since the last long silence
+    std::size_t zeros = 0;      // frames of silence just before i
+    for (std::size_t i = start; i < total && taken < frames; ++i) {
+        if (stereo[i * 2] == 0.0F && stereo[i * 2 + 1] == 0.0F) {
+            ++zeros;
+            continue;
+        }
+        if (zeros >= kSilentRun) {
+            add(begin, i - zeros);
+            begin = i;
+        }
+        zeros = 0;
+    }
+    if (taken < frames)
+        add(begin, total - (zeros >= kSilentRun ? zeros : 0));
+    return out;
+}
+
+std::size_t frame_count(const std::vector<Stretch>& stretches)
+{
+    std::size_t n = 0;
+    for (const Stretch& s : stretches)
+        n += s.end - s.begin;
+    return n;
+}
+
+ToneMeasure measure_tone(const std::vector<float>& stereo, std::size_t channel,
+                         const std::vector<Stretch>& stretches, double rate)
+{
+    ToneMeasure m;
+    double sum = 0;
+    std::size_t frames = 0;
+    std::size_t periods = 0;
+    std::size_t period_frames = 0;
+    for (const Stretch& s : stretches) {
+        std::size_t first = 0;
+        std::size_t last = 0;
+        std::size_t crossings = 0;
+        for (std::size_t i = s.begin; i < s.end; ++i) {
+            const double v = stereo[i * 2 + channel];
+            sum += v * v;
+            if (i > s.begin && stereo[(i - 1) * 2 + channel] < 0 && v >= 0) {
+                if (crossings++ == 0)
+                    first = i;
+                last = i;
+            }
+        }
+        frames += s.end - s.begin;
+        if (crossings >= 2) {
+            periods += crossings - 1;
+            period_frames += last - first;
+        }
+    }
+    if (frames > 0)
+        m.amplitude = std::sqrt(sum / static_cast<double>(frames)) * std::sqrt(2.0);
+    if (period_frames > 0)
+        m.frequency = static_cast<double>(periods) / (static_cast<double>(period_frames) / rate);
+    return m;
 }
 
 bool wait_for_worker_exit(const std::weak_ptr<korvane::SharedAudioState>& shared)

@@ -73,6 +73,26 @@ ToneMeasure measure_tone(const std::vector<float>& stereo, std::size_t channel, 
 // npos.
 std::size_t first_sound_frame(const std::vector<float>& stereo, float level = 0.01F);
 
+// Frames [begin, end) of interleaved stereo.
+struct Stretch {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+// A starved output (a slow machine) writes runs of exact zeros between
+// stretches of sound. The sounding stretches from frame `start` on, past the
+// first `skip` sounding frames and `frames` sounding frames long in all (less
+// when the output holds less); runs of silence shorter than 16 frames on both
+// channels count as sound.
+std::vector<Stretch> sounding_stretches(const std::vector<float>& stereo, std::size_t start, std::size_t skip,
+                                        std::size_t frames);
+std::size_t frame_count(const std::vector<Stretch>& stretches);
+// Level and pitch of one channel over the given stretches only, so that gaps
+// of silence lower neither, while a tone played too fast or too slow still
+// reads at its wrong pitch: the pitch is the whole periods between the first
+// and the last rising zero crossing of each stretch over the time they span.
+ToneMeasure measure_tone(const std::vector<float>& stereo, std::size_t channel,
+                         const std::vector<Stretch>& stretches, double rate);
+
 // Waits (bounded) until the worker thread has let go of the shared state.
 bool wait_for_worker_exit(const std::weak_ptr<korvane::SharedAudioState>& shared);
 

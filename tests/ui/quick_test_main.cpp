@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QColor>
+#include <QEvent>
 #include <QImage>
 #include <QObject>
 #include <QQmlComponent>
@@ -135,6 +136,29 @@ private:
     QQmlEngine* engine_;
 };
 
+// Counts the key presses that reach `item` from a child that held the focus
+// and did not take them: the window hands a press the focused item leaves to
+// its parent, then to the parent's parent.
+class PassedKeys : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int count READ count)
+public:
+    // Lives as long as `item`.
+    explicit PassedKeys(QObject* item) : QObject(item) { item->installEventFilter(this); }
+    int count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            ++count_;
+        return false;
+    }
+
+private:
+    int count_ = 0;
+};
+
 // What a test cannot do from QML alone: act through the accessibility
 // interface as assistive technology does, and hand the window pictures.
 class TestTools : public QObject {
@@ -168,6 +192,14 @@ public:
     {
         QAccessibleInterface* iface = accessible(item);
         return iface == nullptr ? -1 : static_cast<int>(iface->role());
+    }
+
+    // Starts counting the key presses passed on to `item` (see PassedKeys).
+    Q_INVOKABLE QObject* countPassedKeys(QObject* item)
+    {
+        auto* counter = new PassedKeys(item);
+        QQmlEngine::setObjectOwnership(counter, QQmlEngine::CppOwnership);
+        return counter;
     }
 
     // Gives `receiver` a solid picture of the given size as its "grille" or

@@ -56,59 +56,143 @@ TestCase {
             keySequence(ch)
     }
 
-    function test_geometry_data() {
-        // Header at (10, 44) in window coordinates; its row has padding 18
-        // and spacing 20, the two spacers share the rest equally.
+    // Left, top, right and bottom edges in window coordinates.
+    function edges(name) {
+        const r = rectOf(name)
+        return { left: r[0], top: r[1], right: r[0] + r[2], bottom: r[1] + r[3], width: r[2], height: r[3] }
+    }
+
+    function expectNear(actual, expected, message) {
+        fuzzyCompare(actual, expected, 0.01, message)
+    }
+
+    function test_fixed_sizes_data() {
         return [
-            { tag: "header", name: "header", rect: [10, 44, 1380, 52] },
-            { tag: "powerGroup", name: "powerGroup", rect: [28, undefined, 120, undefined] },
-            { tag: "powerButton", name: "powerButton", rect: [28, undefined, 78, 19] },
-            { tag: "powerLabel", name: "powerLabel", rect: [116, undefined, 26, undefined] },
-            { tag: "scanBox", name: "scanBox", rect: [422, 55, 440, 30] },
-            { tag: "scanBadge", name: "scanBadge", rect: [431, 62.5, 34, 15] },
-            { tag: "searchInputArea", name: "searchInputArea", rect: [473, 55, 334, 30] },
-            { tag: "searchInput", name: "searchInput", rect: [473, 55, 334, 30] },
-            { tag: "searchClear", name: "searchClear", rect: [815, 63, 14, 14] },
-            { tag: "searchKeyHint", name: "searchKeyHint", rect: [837, 62.5, 16, 15] },
-            { tag: "rightGroup", name: "rightGroup", rect: [1136, undefined, 236, undefined] },
-            { tag: "onlineIndicator", name: "onlineIndicator", rect: [1136, undefined, 64, 10] },
-            { tag: "onlineLamp", name: "onlineLamp", rect: [1136, undefined, 4, 4] },
-            { tag: "onlineText", name: "onlineText", rect: [1144, undefined, undefined, undefined] },
-            { tag: "brandColumn", name: "brandColumn", rect: [1216, undefined, 156, undefined] },
-            { tag: "brandTitle", name: "brandTitle", rect: [1216, undefined, 156, undefined] },
-            { tag: "brandSubtitle", name: "brandSubtitle", rect: [1216, undefined, 156, undefined] },
-            { tag: "statusBar", name: "statusBar", rect: [10, 862, 1380, 28] },
-            { tag: "productName", name: "productName", rect: [26, undefined, undefined, undefined] },
-            { tag: "statusLamp", name: "statusLamp", rect: [undefined, 874, 4, 4] },
+            { tag: "header", size: [1380, 52] },
+            { tag: "powerGroup", size: [120, undefined] },
+            { tag: "powerButton", size: [78, 19] },
+            { tag: "powerLightStrip", size: [54, 2] },
+            { tag: "powerLabel", size: [26, undefined] },
+            { tag: "scanBox", size: [440, 30] },
+            { tag: "scanBadge", size: [34, 15] },
+            { tag: "searchClear", size: [14, 14] },
+            { tag: "searchKeyHint", size: [16, 15] },
+            { tag: "rightGroup", size: [236, undefined] },
+            { tag: "onlineIndicator", size: [64, 10] },
+            { tag: "onlineLamp", size: [4, 4] },
+            { tag: "statusBar", size: [1380, 28] },
+            { tag: "statusLamp", size: [4, 4] },
         ]
     }
 
-    function test_geometry(data) {
-        const r = rectOf(data.name)
-        for (let i = 0; i < 4; ++i) {
-            if (data.rect[i] !== undefined)
-                fuzzyCompare(r[i], data.rect[i], 0.01, data.name + " [" + i + "]")
-        }
+    function test_fixed_sizes(data) {
+        const r = edges(data.tag)
+        if (data.size[0] !== undefined)
+            expectNear(r.width, data.size[0], "width")
+        if (data.size[1] !== undefined)
+            expectNear(r.height, data.size[1], "height")
     }
 
-    function test_groups_are_centred_in_the_header() {
-        for (const name of ["powerGroup", "scanBox", "rightGroup"]) {
-            const r = rectOf(name)
-            fuzzyCompare(r[1] - 44, (52 - r[3]) / 2, 0.01, name)
+    // The header fills the body's width right under the title bar, the
+    // status bar its bottom.
+    function test_header_and_status_bar_span_the_body() {
+        const body = edges("body"), title = edges("titleBar"), header = edges("header")
+        expectNear(header.left, body.left, "header left")
+        expectNear(header.right, body.right, "header right")
+        expectNear(header.top, title.bottom, "header under the title bar")
+        const bar = edges("statusBar")
+        expectNear(bar.left, body.left, "status bar left")
+        expectNear(bar.right, body.right, "status bar right")
+        expectNear(bar.bottom, body.bottom, "status bar at the bottom")
+    }
+
+    // Padding 18, spacing 20, and two spacers that share what the three
+    // groups leave equally.
+    function test_header_row_places_the_groups() {
+        const header = edges("header"), power = edges("powerGroup")
+        const scan = edges("scanBox"), right = edges("rightGroup")
+        expectNear(power.left, header.left + 18, "left padding")
+        expectNear(right.right, header.right - 18, "right padding")
+        const spacer1 = scan.left - 20 - (power.right + 20)
+        const spacer2 = right.left - 20 - (scan.right + 20)
+        verify(spacer1 > 0, "first spacer " + spacer1)
+        expectNear(spacer2, spacer1, "the spacers share the rest equally")
+    }
+
+    // Padding 9 at both ends and spacing 8 between badge, input area, clear
+    // button and key hint; the input area takes what the others leave.
+    function test_scan_box_row_places_its_cells() {
+        const box = edges("scanBox")
+        const cells = ["scanBadge", "searchInputArea", "searchClear", "searchKeyHint"].map(edges)
+        expectNear(cells[0].left, box.left + 9, "left padding")
+        for (let i = 1; i < cells.length; ++i)
+            expectNear(cells[i].left, cells[i - 1].right + 8, "spacing before cell " + i)
+        expectNear(cells[3].right, box.right - 9, "right padding")
+        expectNear(cells[1].height, box.height, "the input area is full height")
+        const input = edges("searchInput")
+        compare([input.left, input.top, input.width, input.height],
+                [cells[1].left, cells[1].top, cells[1].width, cells[1].height], "the input fills its area")
+    }
+
+    // Every cell centred on its row's middle: the three groups in the
+    // header, the box's cells in the box, the power group's and the right
+    // group's parts in their group, the lamp in the indicator, the status
+    // bar's texts and lamp in the bar.
+    function test_cells_are_centred_vertically_data() {
+        return [
+            { tag: "powerGroup", row: "header" },
+            { tag: "scanBox", row: "header" },
+            { tag: "rightGroup", row: "header" },
+            { tag: "scanBadge", row: "scanBox" },
+            { tag: "searchInputArea", row: "scanBox" },
+            { tag: "searchClear", row: "scanBox" },
+            { tag: "searchKeyHint", row: "scanBox" },
+            { tag: "powerButton", row: "powerGroup" },
+            { tag: "powerLabel", row: "powerGroup" },
+            { tag: "onlineIndicator", row: "rightGroup" },
+            { tag: "brandColumn", row: "rightGroup" },
+            { tag: "onlineLamp", row: "onlineIndicator" },
+            { tag: "productName", row: "statusBar" },
+            { tag: "directoryCredit", row: "statusBar" },
+            { tag: "stationCount", row: "statusBar" },
+            { tag: "shortcutHint", row: "statusBar" },
+            { tag: "statusLamp", row: "statusBar" },
+        ]
+    }
+
+    function test_cells_are_centred_vertically(data) {
+        const cell = edges(data.tag), row = edges(data.row)
+        expectNear(cell.top - row.top, row.bottom - cell.bottom, "space above and below")
+    }
+
+    // The power group: the face at its left, the label column 10 px after
+    // it. The right group: the indicator at its left, the brand column 16 px
+    // after it taking the rest; the lamp at the indicator's left edge and
+    // the online text just past the lamp, reaching above the indicator.
+    function test_groups_place_their_parts() {
+        const group = edges("powerGroup"), button = edges("powerButton")
+        verify(group.height >= 19)
+        expectNear(button.left, group.left, "face at the group's left")
+        expectNear(edges("powerLabel").left, button.right + 10, "label column after the face")
+        const right = edges("rightGroup"), indicator = edges("onlineIndicator"), brand = edges("brandColumn")
+        expectNear(indicator.left, right.left, "indicator at the group's left")
+        expectNear(brand.left, indicator.right + 16, "brand column after the indicator")
+        expectNear(brand.right, right.right, "brand column takes the rest")
+        for (const name of ["brandTitle", "brandSubtitle"]) {
+            expectNear(edges(name).left, brand.left, name + " left")
+            expectNear(edges(name).width, brand.width, name + " width")
         }
-        const group = rectOf("powerGroup")
-        verify(group[3] >= 19)
-        fuzzyCompare(rectOf("powerButton")[1], group[1] + (group[3] - 19) / 2, 0.01)
-        const indicator = rectOf("onlineIndicator")
-        compare(rectOf("onlineLamp")[1], indicator[1] + 3)
-        compare(rectOf("onlineText")[1], indicator[1] - 2)
+        const lamp = edges("onlineLamp"), text = edges("onlineText")
+        expectNear(lamp.left, indicator.left, "lamp at the indicator's left")
+        expectNear(text.left, lamp.right + 4, "text past the lamp")
+        expectNear(text.top, indicator.top - 2, "text top")
     }
 
     function test_brand_texts_end_at_the_right_padding() {
         for (const name of ["brandTitle", "brandSubtitle"]) {
             const text = find(name)
             compare(text.horizontalAlignment, Text.AlignRight)
-            compare(rectOf(name)[0] + text.width, 1372)
+            compare(edges(name).right, edges("header").right - 18)
         }
         compare(find("brandTitle").text, "KORVANE")
         compare(find("brandTitle").font.weight, Font.ExtraBold)
@@ -222,14 +306,16 @@ TestCase {
     }
 
     function test_input_keeps_its_width_while_clear_button_toggles() {
+        const input = rectOf("searchInput"), clear = rectOf("searchClear"), hint = rectOf("searchKeyHint")
+        compare(input[2], 334)
         receiver.searchText = "a"
-        compare(rectOf("searchInput"), [473, 55, 334, 30])
+        compare(rectOf("searchInput"), input)
         receiver.searchText = "a very long query that is much wider than the input area of the box"
-        compare(rectOf("searchInput"), [473, 55, 334, 30])
-        compare(rectOf("searchClear"), [815, 63, 14, 14])
-        compare(rectOf("searchKeyHint"), [837, 62.5, 16, 15])
+        compare(rectOf("searchInput"), input)
+        compare(rectOf("searchClear"), clear)
+        compare(rectOf("searchKeyHint"), hint)
         receiver.searchText = ""
-        compare(rectOf("searchInput"), [473, 55, 334, 30])
+        compare(rectOf("searchInput"), input)
     }
 
     // A click into the input that holds the focus leaves focus and selection
@@ -298,16 +384,9 @@ TestCase {
         waitForRendering(window.contentItem)
         compare(find("stationCount").text, data.count)
         const hint = rectOf("shortcutHint")
-        fuzzyCompare(hint[0] + hint[2], 1374, 0.01)
+        fuzzyCompare(hint[0] + hint[2], edges("statusBar").right - 16, 0.01)
         compare(find("shortcutHint").text, "1–9 直选 · ← → 换台 · 空格 播放 · F 收藏 · S 设置")
         compare(find("directoryCredit").text, "radio-browser.info")
-        compare(rectOf("productName")[0], 26)
-    }
-
-    function test_status_bar_texts_are_centred_vertically() {
-        for (const name of ["productName", "directoryCredit", "stationCount", "shortcutHint"]) {
-            const r = rectOf(name)
-            fuzzyCompare(r[1] - 862, (28 - r[3]) / 2, 0.01, name)
-        }
+        compare(edges("productName").left, edges("statusBar").left + 16)
     }
 }

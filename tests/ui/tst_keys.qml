@@ -62,38 +62,38 @@ TestCase {
         compare(counts(), wanted, message)
     }
 
-    // Each row: the key as the handler sees it, as a key event, the dialog
-    // flags before it, whether it is taken, the callbacks it invokes (with
-    // the argument of the last one) and the flags after it.
+    // Each row: the key pressed, the dialog flags before it, whether the
+    // focus scope takes it, the callbacks it invokes (with the argument of
+    // the last one) and the flags after it.
     function test_shortcuts_data() {
-        const left = "\uF702", right = "\uF703", esc = "\u001b"
         return [
-            { tag: "left", text: left, key: Qt.Key_Left, taken: true, calls: { prev: 1 } },
-            { tag: "right", text: right, key: Qt.Key_Right, taken: true, calls: { next: 1 } },
-            { tag: "space", text: " ", key: Qt.Key_Space, taken: true, calls: { play: 1 } },
-            { tag: "left with link dialog", text: left, key: Qt.Key_Left, link: true, taken: true, calls: { prev: 1 }, linkAfter: true },
-            { tag: "space with settings", text: " ", key: Qt.Key_Space, settings: true, taken: true, calls: { play: 1 }, settingsAfter: true },
-            { tag: "escape closes link dialog", text: esc, key: Qt.Key_Escape, link: true, taken: true, calls: {} },
-            { tag: "escape closes link dialog before settings", text: esc, key: Qt.Key_Escape, link: true, settings: true, taken: true, calls: {}, settingsAfter: true },
-            { tag: "s with link dialog", text: "s", key: "s", link: true, taken: false, calls: {}, linkAfter: true },
-            { tag: "1 with link dialog", text: "1", key: "1", link: true, taken: false, calls: {}, linkAfter: true },
-            { tag: "escape closes settings", text: esc, key: Qt.Key_Escape, settings: true, taken: true, calls: {} },
-            { tag: "1 with settings", text: "1", key: "1", settings: true, taken: false, calls: {}, settingsAfter: true },
-            { tag: "s with settings", text: "s", key: "s", settings: true, taken: false, calls: {}, settingsAfter: true },
-            { tag: "s opens settings", text: "s", key: "s", taken: true, calls: {}, settingsAfter: true },
-            { tag: "S opens settings", text: "S", key: "S", taken: true, calls: {}, settingsAfter: true },
-            { tag: "1 selects row 0", text: "1", key: "1", taken: true, calls: { select: 1 }, arg: 0 },
-            { tag: "5 selects row 4", text: "5", key: "5", taken: true, calls: { select: 1 }, arg: 4 },
-            { tag: "9 selects row 8", text: "9", key: "9", taken: true, calls: { select: 1 }, arg: 8 },
-            { tag: "0 mutes", text: "0", key: "0", taken: true, calls: { mute: 1 } },
-            { tag: "m mutes", text: "m", key: "m", taken: true, calls: { mute: 1 } },
-            { tag: "M mutes", text: "M", key: "M", taken: true, calls: { mute: 1 } },
-            { tag: "f without current station", text: "f", key: "f", current: -1, taken: true, calls: {} },
-            { tag: "f with current station", text: "f", key: "f", current: 4, taken: true, calls: { favourite: 1 }, arg: 4 },
-            { tag: "F with current station 0", text: "F", key: "F", current: 0, taken: true, calls: { favourite: 1 }, arg: 0 },
-            { tag: "escape without dialog", text: esc, key: Qt.Key_Escape, taken: false, calls: {} },
-            { tag: "other key", text: "x", key: "x", taken: false, calls: {} },
-            { tag: "up arrow", text: "", key: Qt.Key_Up, taken: false, calls: {} },
+            { tag: "left", key: Qt.Key_Left, taken: true, calls: { prev: 1 } },
+            { tag: "right", key: Qt.Key_Right, taken: true, calls: { next: 1 } },
+            { tag: "space", key: Qt.Key_Space, taken: true, calls: { play: 1 } },
+            { tag: "left with link dialog", key: Qt.Key_Left, link: true, taken: true, calls: { prev: 1 }, linkAfter: true },
+            { tag: "space with settings", key: Qt.Key_Space, settings: true, taken: true, calls: { play: 1 }, settingsAfter: true },
+            { tag: "escape closes link dialog", key: Qt.Key_Escape, link: true, taken: true, calls: {} },
+            { tag: "escape closes link dialog before settings", key: Qt.Key_Escape, link: true, settings: true, taken: true, calls: {}, settingsAfter: true },
+            { tag: "s with link dialog", key: "s", link: true, taken: false, calls: {}, linkAfter: true },
+            { tag: "1 with link dialog", key: "1", link: true, taken: false, calls: {}, linkAfter: true },
+            { tag: "escape closes settings", key: Qt.Key_Escape, settings: true, taken: true, calls: {} },
+            { tag: "1 with settings", key: "1", settings: true, taken: false, calls: {}, settingsAfter: true },
+            { tag: "s with settings", key: "s", settings: true, taken: false, calls: {}, settingsAfter: true },
+            { tag: "s opens settings", key: "s", taken: true, calls: {}, settingsAfter: true },
+            { tag: "S opens settings", key: "S", taken: true, calls: {}, settingsAfter: true },
+            { tag: "1 selects row 0", key: "1", taken: true, calls: { select: 1 }, arg: 0 },
+            { tag: "5 selects row 4", key: "5", taken: true, calls: { select: 1 }, arg: 4 },
+            { tag: "9 selects row 8", key: "9", taken: true, calls: { select: 1 }, arg: 8 },
+            { tag: "keypad 3 selects row 2", key: Qt.Key_3, modifiers: Qt.KeypadModifier, taken: true, calls: { select: 1 }, arg: 2 },
+            { tag: "0 mutes", key: "0", taken: true, calls: { mute: 1 } },
+            { tag: "m mutes", key: "m", taken: true, calls: { mute: 1 } },
+            { tag: "M mutes", key: "M", taken: true, calls: { mute: 1 } },
+            { tag: "f without current station", key: "f", current: -1, taken: true, calls: {} },
+            { tag: "f with current station", key: "f", current: 4, taken: true, calls: { favourite: 1 }, arg: 4 },
+            { tag: "F with current station 0", key: "F", current: 0, taken: true, calls: { favourite: 1 }, arg: 0 },
+            { tag: "escape without dialog", key: Qt.Key_Escape, taken: false, calls: {} },
+            { tag: "other key", key: "x", taken: false, calls: {} },
+            { tag: "up arrow", key: Qt.Key_Up, taken: false, calls: {} },
         ]
     }
 
@@ -115,14 +115,13 @@ TestCase {
         }
     }
 
+    // Each key pressed on the window; a key the focus scope leaves goes on
+    // to the window's root item.
     function test_shortcuts(data) {
-        // The handler itself: taken or not.
         setUp(data)
-        compare(find("focusScope").keyPressedHandler(data.text), data.taken, "handler")
-        checkAfter(data, "handler")
-        // The same key as a real key press on the window.
-        setUp(data)
-        keyClick(data.key)
+        const passed = TestTools.countPassedKeys(window.contentItem)
+        keyClick(data.key, data.modifiers === undefined ? Qt.NoModifier : data.modifiers)
+        compare(passed.count, data.taken ? 0 : 1, "passed on")
         checkAfter(data, "key press")
     }
 

@@ -82,6 +82,8 @@ TestCase {
     function test_segments_cover_the_digit_and_fit_its_size() {
         digit.width = 11
         digit.height = 24
+        digit.value = 8
+        digit.litColor = "#ff0000"
         for (const s of segmentNames) {
             const seg = segment(s)
             compare(seg.x, 0)
@@ -89,16 +91,16 @@ TestCase {
             compare(seg.width, 11)
             compare(seg.height, 24)
         }
-        // The outline of b reaches the right edge, d the bottom edge: the
-        // unit box is stretched onto 11 × 24.
-        const b = segment("b").outlinePoints
-        const d = segment("d").outlinePoints
-        fuzzyCompare(Math.max(...b.map(p => p.x)), 11, 1e-9)
-        fuzzyCompare(Math.max(...d.map(p => p.y)), 24, 1e-9)
-        fuzzyCompare(b[0].x, 39.9 * 11 / 42, 1e-9)
-        fuzzyCompare(b[0].y, 6.51 * 24 / 93, 1e-9)
-        compare(b.length, 7)  // six corners and back to the first
-        compare(b[6], b[0])
+        // The unit box stretched onto 11 × 24: b reaches the right edge, d
+        // the bottom edge, g lies across the middle, and the space between
+        // a, b, f and g stays empty.
+        waitForRendering(digit)
+        const image = grabImage(digit)
+        const red = Qt.color("#ff0000")
+        compare(Qt.color(image.pixel(10, 6)), red, "b at the right edge")
+        compare(Qt.color(image.pixel(5, 23)), red, "d at the bottom edge")
+        compare(Qt.color(image.pixel(5, 12)), red, "g in the middle")
+        compare(Qt.color(image.pixel(5, 6)), Qt.color("#ffffff"), "nothing between the segments")
     }
 
     function test_lit_segment_is_painted_and_unlit_one_is_faint() {

@@ -1,6 +1,7 @@
 #include "core/data/saved.h"
 
 #include "core/data/json_record_reader.h"
+#include "base/playback_status.h"
 
 #include <array>
 #include <utility>
@@ -145,7 +146,7 @@ std::string saved_text(const Saved& saved)
     append_text_list(out, saved.recents);
     out += ",\n";
     append_key(out, "  ", "volume");
-    out += std::to_string(saved.volume.value_or(70));
+    out += std::to_string(saved.volume.value_or(kDefaultVolume));
     const std::array<std::pair<std::string_view, const std::optional<bool>*>, 5> settings = {{
         {"autostart", &saved.autostart},
         {"autoplay", &saved.autoplay},

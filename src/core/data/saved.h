@@ -37,7 +37,7 @@ Saved parse_saved(std::string_view text);
 
 // The settings file's text: pretty-printed with two-space indentation, "[]"
 // for an empty list, no line break after the closing brace; an absent volume
-// is written as 70, an absent setting as false.
+// is written as the default volume, an absent setting as false.
 std::string saved_text(const Saved& saved);
 
 // Reads a `links` value: an array whose elements are objects (`name`, `url`)
