@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const korvane::PlaylistInfo info = korvane::parse_playlist(input, base);
     for (const auto& segment : info.segments)
-        (void)korvane::resolve_url(segment, input.substr(0, 64));
+        (void)korvane::resolve_url(segment.url, input.substr(0, 64));
     (void)korvane::shortest_float_text(info.target_duration);
     return 0;
 }

@@ -21,6 +21,9 @@ if [ "${1:-}" = "--test" ]; then
   # The window on the accessibility bus: a session bus, the AT-SPI bus and
   # registry, and the client library a screen reader uses.
   want+=(dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0)
+  # A real web server for the HLS tests (serving encoder-made HLS behind
+  # redirects).
+  want+=(lighttpd)
   # The Windows layer's cross-build and its run under Wine (tools/wine-test.sh);
   # locales holds the Chinese locale's sources.
   want+=(g++-mingw-w64-x86-64-posix wine wine64 locales)

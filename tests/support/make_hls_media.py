@@ -3,7 +3,9 @@
 command-line tool: a 440 Hz sine as ADTS AAC, as transport streams carrying
 AAC, MPEG audio and LATM, as MP3, as an ID3-tagged ADTS segment, as a
 fragmented-MP4 HLS rendition with its init segment, and one undecodable
-segment.
+segment; and a minute of the sine as five encoder-made HLS renditions of
+2 s segments (seam_tsaac, seam_tsmp3, seam_fmp4 by the HLS muxer, seam_adts
+and seam_mp3 by the segment muxer) for the tests that listen at the seams.
 
 usage: make_hls_media.py OUTDIR
 """
@@ -67,6 +69,33 @@ def main():
     ffmpeg(["-f", "lavfi", "-i", SINE.format(rate=44100, secs=2), "-ac", "2", "-c:a", "aac", "-b:a", "64k",
             "-f", "hls", "-hls_segment_type", "fmp4", "-hls_time", "1", "-hls_playlist_type", "vod",
             "-hls_fmp4_init_filename", "init.mp4", "-hls_segment_filename", "f%d.m4s", "fmp4.m3u8"], cwd=out)
+
+    # Three copies of a transport-stream segment in one file, for byte ranges.
+    with open(os.path.join(out, "tone.ts"), "rb") as f:
+        ts = f.read()
+    with open(os.path.join(out, "three.ts"), "wb") as f:
+        f.write(ts * 3)
+
+    seam_renditions(out)
+
+
+def seam_renditions(out):
+    """A minute of 440 Hz, cut into 2 s segments."""
+    sine = ["-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=60", "-ac", "2"]
+    hls = ["-f", "hls", "-hls_time", "2", "-hls_playlist_type", "vod"]
+    ffmpeg(sine + ["-c:a", "aac", "-b:a", "96k"] + hls + ["-hls_segment_filename", "seam_tsaac%d.ts",
+                                                         "seam_tsaac.m3u8"], cwd=out)
+    ffmpeg(sine + ["-c:a", "libmp3lame", "-b:a", "128k"] + hls + ["-hls_segment_filename", "seam_tsmp3%d.ts",
+                                                                 "seam_tsmp3.m3u8"], cwd=out)
+    ffmpeg(sine + ["-c:a", "aac", "-b:a", "96k"] + hls + [
+        "-hls_segment_type", "fmp4", "-hls_fmp4_init_filename", "seam_init.mp4",
+        "-hls_segment_filename", "seam_fmp4%d.m4s", "seam_fmp4.m3u8"], cwd=out)
+    segment = ["-f", "segment", "-segment_time", "2", "-segment_list_type", "m3u8"]
+    ffmpeg(sine + ["-c:a", "aac", "-b:a", "96k"] + segment + [
+        "-segment_format", "adts", "-segment_list", "seam_adts.m3u8", "seam_adts%d.aac"], cwd=out)
+    ffmpeg(sine + ["-c:a", "libmp3lame", "-b:a", "128k"] + segment + [
+        "-segment_format", "mp3", "-segment_format_options", "id3v2_version=0:write_xing=0",
+        "-segment_list", "seam_mp3.m3u8", "seam_mp3%d.mp3"], cwd=out)
 
 
 if __name__ == "__main__":

@@ -18,8 +18,11 @@ Routes, the first that applies:
        "/gone.ts": {"status": 404},            an empty answer with that status
        "/t.m3u8": {"text": "#EXTM3U\\n..."},   a playlist text
        "/cut.ts": {"file": "tone.ts", "claim": 99999},   announces more, then closes
-       "/slow.ts": {"file": "tone.ts", "trickle": 0.5}}  one byte per 0.5 s
-      "type" sets the content type of a file route.
+       "/slow.ts": {"file": "tone.ts", "trickle": 0.5},  one byte per 0.5 s
+       "/old.m3u8": {"redirect": "/new/a.m3u8"}}     a 301 to that location
+      "type" sets the content type of a file route. A file route answers a
+      Range request ("bytes=first-last") with 206 and those bytes, unless
+      "ranges": false (then the whole file, 200).
   CONFIG "live", playlists that move on every GET:
       {"/live.m3u8": {"segment_file": "tone.ts", "window": 3, "prefix": "/seg",
                       "ext": ".ts", "target": 1}}
@@ -28,14 +31,18 @@ Routes, the first that applies:
       sequence number). With "event": true the list grows instead: prefix0
       ..prefix{window-1}, then one more on every GET, media sequence 0, up to
       "limit" segments when given. "sequence": false leaves the media
-      sequence tag out. "missing": [1, 2] answers those GETs (counted from 0)
-      with a 404 instead; the list moves on all the same. Every
-      prefixN+ext is answered with segment_file.
+      sequence tag out; "first_sequence": n numbers the first segment n
+      instead of its index. "missing": [1, 2] answers those GETs (counted
+      from 0) with a 404 instead, "missing_from": n every GET from the n-th;
+      the list moves on all the same. Every prefixN+ext is answered with
+      segment_file; with "base": "/dir/" the playlist lists the names
+      relative (prefixN+ext) and they are served under /dir/.
   /file/<name>          a file of ROOT; query: ct=<content type>,
                         bytes=<n> (send only the first n bytes), then
                         stall=<seconds> (hold the connection open) or close;
                         trickle=<seconds> (the rest one byte at a time);
-                        loop=1 (repeat the file without end); length=1 (send
+                        loop=1 (repeat the file without end, at rate=<bytes
+                        per second> when given); length=1 (send
                         Content-Length), claim=<n> (announce n bytes)
   /status/<code>        an empty answer with that status
   /redirect/<n>/<rest>  a 301 to /redirect/<n-1>/<rest>; /redirect/0/<rest>
@@ -101,7 +108,7 @@ class Routes:
 
     def live_segment(self, path):
         for moving in self.live.values():
-            prefix, ext = moving["prefix"], moving["ext"]
+            prefix, ext = moving.get("base", "") + moving["prefix"], moving["ext"]
             if path.startswith(prefix) and path.endswith(ext) and path[len(prefix):len(path) - len(ext)].isdigit():
                 return moving["segment_file"]
         return None
@@ -219,7 +226,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def live_playlist(self, path, moving):
         count = self.routes.next_live_get(path)
-        if count in moving.get("missing", []):
+        if count in moving.get("missing", []) or count >= moving.get("missing_from", count + 1):
             return self.send_body(b"", "text/plain", status=404)
         window = moving["window"]
         if moving.get("event"):
@@ -232,7 +239,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if moving.get("event"):
             lines.append("#EXT-X-PLAYLIST-TYPE:EVENT")
         if moving.get("sequence", True):
-            lines.append("#EXT-X-MEDIA-SEQUENCE:%d" % start)
+            lines.append("#EXT-X-MEDIA-SEQUENCE:%d" % (moving.get("first_sequence", 0) + start))
         for n in range(start, end):
             lines += ["#EXTINF:1.0,", "%s%d%s" % (moving["prefix"], n, moving["ext"])]
         self.send_body(("\n".join(lines) + "\n").encode(), PLAYLIST_TYPE)
@@ -242,6 +249,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.send_body(b"", "text/plain", status=route["status"])
         if "text" in route:
             return self.send_body(route["text"].encode(), PLAYLIST_TYPE)
+        if "redirect" in route:
+            return self.redirect(route["redirect"])
         name = route["file"]
         with open(os.path.join(self.routes.root, name), "rb") as f:
             body = f.read()
@@ -249,6 +258,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if "trickle" in route:
             self.head(200, kind, len(body))
             return self.trickle(body, float(route["trickle"]))
+        wanted = self.headers.get("Range", "")
+        if wanted.startswith("bytes=") and route.get("ranges", True):
+            first, _, last = wanted[len("bytes="):].partition("-")
+            first, last = int(first), min(int(last), len(body) - 1)
+            return self.send_body(body[first:last + 1], kind, status=206,
+                                  extra={"Content-Range": "bytes %d-%d/%d" % (first, last, len(body))})
         if "claim" in route:
             # Announces more than it sends: the connection breaks here.
             self.head(200, kind, route["claim"])
@@ -275,8 +290,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if length is not None:
             self.close_connection = True  # a cut or stalled body ends the connection
         if q.get("loop") == "1":
+            rate = float(q.get("rate", "0"))
             while True:
-                self.wfile.write(data)
+                if not rate:
+                    self.wfile.write(data)
+                    continue
+                for at in range(0, len(data), 1024):
+                    self.wfile.write(data[at:at + 1024])
+                    self.wfile.flush()
+                    time.sleep(1024 / rate)
         body = data if limit is None else data[:limit]
         self.wfile.write(body)
         self.wfile.flush()

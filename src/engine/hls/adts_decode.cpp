@@ -15,16 +15,18 @@ extern "C" {
 }
 
 #include "engine/hls/adts.h"
+#include "engine/hls/kept_decoder.h"
 #include "engine/decode/media_decoder.h"
 #include "base/log.h"
 
 namespace korvane {
-namespace {
 
-struct ParserFree {
-    void operator()(AVCodecParserContext* p) const { av_parser_close(p); }
-};
-using ParserPtr = std::unique_ptr<AVCodecParserContext, ParserFree>;
+void ParserCloser::operator()(AVCodecParserContext* p) const
+{
+    av_parser_close(p);
+}
+
+namespace {
 
 // The texts and log name of one elementary-stream decoder.
 struct DecoderTexts {
@@ -39,37 +41,51 @@ constexpr DecoderTexts kMpegAudioTexts{"mp3", "MPEG 音频帧不存在", "MPEG �
                                        "MPEG 音频解码失败："};
 constexpr DecoderTexts kLatmTexts{"latm", "LATM 帧不存在", "LATM 解码器初始化失败：", "LATM 解码失败："};
 
-// Feeds packets to one decoder and hands every decoded buffer to the sink.
+// Feeds the packets of one segment to the kept decoder and hands every
+// decoded buffer to the sink.
 class FrameFeeder {
 public:
-    FrameFeeder(const DecoderTexts& texts, FrameSink& sink) : texts_(texts), sink_(sink) {}
+    FrameFeeder(const DecoderTexts& texts, FrameSink& sink, KeptDecoder& kept)
+        : texts_(texts), sink_(sink), kept_(kept)
+    {
+    }
 
-    // Opens the decoder; nothing on success, else the failure text. `setup`
+    // Opens a decoder for `id` unless the kept one was opened by `path` for
+    // the same `key`; nothing on success, else the failure text. `setup`
     // fills in the codec parameters before opening.
     template <typename Setup>
-    std::optional<std::string> open(AVCodecID id, Setup&& setup)
+    std::optional<std::string> open(KeptDecoder::Path path, AVCodecID id, const std::vector<std::uint8_t>& key,
+                                    Setup&& setup)
     {
+        if (!frame_ || !packet_)
+            return std::string(texts_.init_failed) + av_error_text(AVERROR(ENOMEM));
+        if (kept_.holds(path, key))
+            return std::nullopt;
+        kept_.decoder.reset();
+        kept_.next_pts = 0;
         const AVCodec* codec = avcodec_find_decoder(id);
         if (!codec)
             return std::string(texts_.init_failed) + av_error_text(AVERROR_DECODER_NOT_FOUND);
-        context_.reset(avcodec_alloc_context3(codec));
-        frame_.reset(av_frame_alloc());
-        packet_.reset(av_packet_alloc());
-        if (!context_ || !frame_ || !packet_)
+        CodecContextPtr context(avcodec_alloc_context3(codec));
+        if (!context)
             return std::string(texts_.init_failed) + av_error_text(AVERROR(ENOMEM));
-        context_->err_recognition = 0;
-        if (const int err = setup(*context_); err < 0)
+        context->err_recognition = 0;
+        if (const int err = setup(*context); err < 0)
             return std::string(texts_.init_failed) + av_error_text(err);
-        if (const int err = avcodec_open2(context_.get(), codec, nullptr); err < 0)
+        if (const int err = avcodec_open2(context.get(), codec, nullptr); err < 0)
             return std::string(texts_.init_failed) + av_error_text(err);
+        kept_.decoder = std::move(context);
+        kept_.path = path;
+        kept_.key = key;
         sink_.reached(StartStep::DecoderOpen);
         return std::nullopt;
     }
 
     enum class Step { Next, Stop, Failed };
 
-    // Decodes one packet of `size` bytes with the given timestamp.
-    Step feed(const std::uint8_t* data, std::size_t size, std::int64_t pts)
+    // Decodes one packet of `size` bytes, timestamped in the kept decoder's
+    // count of packets.
+    Step feed(const std::uint8_t* data, std::size_t size)
     {
         // An empty block would read as the end of input to the decoder: it is
         // a malformed frame and is dropped like one.
@@ -79,12 +95,13 @@ public:
         if (av_new_packet(packet_.get(), static_cast<int>(size)) < 0)
             return fail(AVERROR(ENOMEM));
         std::memcpy(packet_->data, data, size);
-        packet_->pts = pts;
-        packet_->dts = pts;
+        packet_->pts = packet_->dts = kept_.next_pts;
+        kept_.next_pts += kept_.path == KeptDecoder::Path::Adts ? 1024 : 1;
 
         if (!sound_logged_)
             sink_.reached(StartStep::FirstPacket);
-        const int sent = avcodec_send_packet(context_.get(), packet_.get());
+        AVCodecContext* context = kept_.decoder.get();
+        const int sent = avcodec_send_packet(context, packet_.get());
         if (sent == AVERROR_EOF)
             return Step::Stop;
         if (sent < 0 && classify_av_error(sent) == AvErrorKind::InvalidData)
@@ -92,7 +109,7 @@ public:
         if (sent < 0 && sent != AVERROR(EAGAIN))
             return fail(sent);
         for (;;) {
-            const int got = avcodec_receive_frame(context_.get(), frame_.get());
+            const int got = avcodec_receive_frame(context, frame_.get());
             if (got == AVERROR(EAGAIN))
                 return Step::Next;
             if (got == AVERROR_EOF)
@@ -126,46 +143,64 @@ private:
 
     const DecoderTexts& texts_;
     FrameSink& sink_;
-    CodecContextPtr context_;
-    FramePtr frame_;
-    PacketPtr packet_;
-    bool sound_logged_ = false;
-    std::int64_t decoded_ = 0;
+    KeptDecoder& kept_;
+    FramePtr frame_{av_frame_alloc()};
+    PacketPtr packet_{av_packet_alloc()};
+    bool sound_logged_ = false;  // in this segment
+    std::int64_t decoded_ = 0;   // buffers of this segment
     std::string error_;
 };
 
-// Decodes an elementary stream that an FFmpeg parser splits into frames.
+// What a parser learnt of the stream, as a decoder key.
+std::vector<std::uint8_t> parsed_key(AVCodecID id, const AVCodecContext& parsed)
+{
+    std::vector<std::uint8_t> key(3 * sizeof(int));
+    const int fields[3] = {static_cast<int>(id), parsed.sample_rate, parsed.ch_layout.nb_channels};
+    std::memcpy(key.data(), fields, sizeof fields);
+    return key;
+}
+
+// Decodes an elementary stream that an FFmpeg parser splits into frames. The
+// parser is kept too: a frame cut by the segment's end is completed by the
+// next segment. `last` flushes it at the end (a segment decoded on its own).
 SegmentResult decode_parsed(std::span<const std::uint8_t> data, AVCodecID parser_id, const DecoderTexts& texts,
-                            FrameSink& sink)
+                            FrameSink& sink, KeptDecoder& kept, bool last)
 {
     if (data.size() > static_cast<std::size_t>(INT_MAX - AV_INPUT_BUFFER_PADDING_SIZE))
         return Failure{texts.no_frames};
     // Parsers may read a little past the data they are given.
     std::unique_ptr<std::uint8_t, decltype(&av_free)> padded(
         static_cast<std::uint8_t*>(av_mallocz(data.size() + AV_INPUT_BUFFER_PADDING_SIZE)), &av_free);
-    ParserPtr parser(av_parser_init(parser_id));
-    // The parser writes what it learns into a context of its own, never into
-    // the decoder's.
-    CodecContextPtr parse_context(avcodec_alloc_context3(nullptr));
-    if (!padded || !parser || !parse_context)
+    const bool same_parser = kept.parser && kept.parse_context && kept.parser_codec == parser_id
+                             && kept.path == KeptDecoder::Path::Parsed;
+    if (!same_parser) {
+        kept.reset();
+        kept.parser.reset(av_parser_init(parser_id));
+        kept.parse_context.reset(avcodec_alloc_context3(nullptr));
+        kept.parser_codec = parser_id;
+        kept.path = KeptDecoder::Path::Parsed;
+    }
+    if (!padded || !kept.parser || !kept.parse_context) {
+        kept.reset();
         return Failure{std::string(texts.init_failed) + av_error_text(AVERROR(ENOMEM))};
+    }
     if (!data.empty())
         std::memcpy(padded.get(), data.data(), data.size());
 
-    FrameFeeder feeder(texts, sink);
-    bool opened = false;
-    std::int64_t frames = 0;
+    FrameFeeder feeder(texts, sink, kept);
     const std::uint8_t* at = padded.get();
     std::size_t left = data.size();
     bool flushed = false;
     while (!flushed) {
         if (!sink.keep_going())
             return SegmentDecoded{};
+        if (left == 0 && !last)
+            break;  // what the parser holds waits for the next segment
         std::uint8_t* out = nullptr;
         int out_size = 0;
         const int chunk = static_cast<int>(left);
-        const int used = av_parser_parse2(parser.get(), parse_context.get(), &out, &out_size, left ? at : nullptr,
-                                          chunk, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+        const int used = av_parser_parse2(kept.parser.get(), kept.parse_context.get(), &out, &out_size,
+                                          left ? at : nullptr, chunk, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
         if (used < 0 || static_cast<std::size_t>(used) > left)
             break;
         at += used;
@@ -177,30 +212,69 @@ SegmentResult decode_parsed(std::span<const std::uint8_t> data, AVCodecID parser
                 break;  // a parser that makes no progress
             continue;
         }
-        if (!opened) {
-            AVCodecID id = parser_id;
-            if (parser_id == AV_CODEC_ID_MP3 && (parse_context->codec_id == AV_CODEC_ID_MP1
-                                                 || parse_context->codec_id == AV_CODEC_ID_MP2))
-                id = parse_context->codec_id;
-            if (auto err = feeder.open(id, [](AVCodecContext&) { return 0; }))
-                return Failure{*err};
-            opened = true;
+        AVCodecID id = parser_id;
+        const AVCodecID parsed = kept.parse_context->codec_id;
+        if (parser_id == AV_CODEC_ID_MP3 && (parsed == AV_CODEC_ID_MP1 || parsed == AV_CODEC_ID_MP2))
+            id = parsed;
+        if (auto err = feeder.open(KeptDecoder::Path::Parsed, id, parsed_key(id, *kept.parse_context),
+                                   [](AVCodecContext&) { return 0; })) {
+            kept.reset();
+            return Failure{*err};
         }
-        const auto step = feeder.feed(out, static_cast<std::size_t>(out_size), frames++);
+        const auto step = feeder.feed(out, static_cast<std::size_t>(out_size));
         if (step == FrameFeeder::Step::Failed)
             return Failure{feeder.error()};
         if (step == FrameFeeder::Step::Stop)
             return SegmentDecoded{};
     }
     // Data that yields not one decodable frame is no audio of this kind.
-    if (!opened || feeder.decoded() == 0)
+    if (feeder.decoded() == 0)
         return Failure{texts.no_frames};
     return SegmentDecoded{};
 }
 
+SegmentResult decode_ts_audio_with(const TsAudio& audio, FrameSink& sink, KeptDecoder& kept, bool last);
+SegmentResult decode_adts_with(std::span<const std::uint8_t> data, FrameSink& sink, KeptDecoder& kept);
+
 }  // namespace
 
 SegmentResult decode_adts(std::span<const std::uint8_t> data, FrameSink& sink)
+{
+    KeptDecoder fresh;
+    return decode_adts_with(data, sink, fresh);
+}
+
+SegmentResult decode_adts(std::span<const std::uint8_t> data, FrameSink& sink, KeptDecoder& kept)
+{
+    return decode_adts_with(data, sink, kept);
+}
+
+SegmentResult decode_mpeg_audio(std::span<const std::uint8_t> data, FrameSink& sink)
+{
+    KeptDecoder fresh;
+    return decode_parsed(data, AV_CODEC_ID_MP3, kMpegAudioTexts, sink, fresh, true);
+}
+
+SegmentResult decode_latm(std::span<const std::uint8_t> data, FrameSink& sink)
+{
+    KeptDecoder fresh;
+    return decode_parsed(data, AV_CODEC_ID_AAC_LATM, kLatmTexts, sink, fresh, true);
+}
+
+SegmentResult decode_ts_audio(const TsAudio& audio, FrameSink& sink)
+{
+    KeptDecoder fresh;
+    return decode_ts_audio_with(audio, sink, fresh, true);
+}
+
+SegmentResult decode_ts_audio(const TsAudio& audio, FrameSink& sink, KeptDecoder& kept)
+{
+    return decode_ts_audio_with(audio, sink, kept, false);
+}
+
+namespace {
+
+SegmentResult decode_adts_with(std::span<const std::uint8_t> data, FrameSink& sink, KeptDecoder& kept)
 {
     std::size_t i = 0;
     AdtsHeader first;
@@ -212,7 +286,7 @@ SegmentResult decode_adts(std::span<const std::uint8_t> data, FrameSink& sink)
     if (!first.found)
         return Failure{kAdtsTexts.no_frames};
 
-    FrameFeeder feeder(kAdtsTexts, sink);
+    FrameFeeder feeder(kAdtsTexts, sink, kept);
     auto setup = [&first](AVCodecContext& c) {
         c.sample_rate = static_cast<int>(first.sample_rate);
         if (auto mask = adts_channel_mask(first.channel_config)) {
@@ -228,10 +302,13 @@ SegmentResult decode_adts(std::span<const std::uint8_t> data, FrameSink& sink)
         c.pkt_timebase = AVRational{1, static_cast<int>(first.sample_rate)};
         return 0;
     };
-    if (auto err = feeder.open(AV_CODEC_ID_AAC, setup))
+    // The decoder goes on while the stream's profile, rate and channels stay.
+    const auto asc = audio_specific_config(first);
+    if (auto err = feeder.open(KeptDecoder::Path::Adts, AV_CODEC_ID_AAC, {asc.begin(), asc.end()}, setup)) {
+        kept.reset();
         return Failure{*err};
+    }
 
-    std::int64_t walked = 0;
     while (i + 7 <= data.size()) {
         if (!sink.keep_going())
             return SegmentDecoded{};
@@ -239,8 +316,7 @@ SegmentResult decode_adts(std::span<const std::uint8_t> data, FrameSink& sink)
         if (!header.found)
             return SegmentDecoded{};
         const auto step = feeder.feed(data.data() + i + header.header_length,
-                                      header.frame_length - header.header_length, 1024 * walked);
-        ++walked;
+                                      header.frame_length - header.header_length);
         if (step == FrameFeeder::Step::Failed)
             return Failure{feeder.error()};
         if (step == FrameFeeder::Step::Stop)
@@ -250,24 +326,15 @@ SegmentResult decode_adts(std::span<const std::uint8_t> data, FrameSink& sink)
     return SegmentDecoded{};
 }
 
-SegmentResult decode_mpeg_audio(std::span<const std::uint8_t> data, FrameSink& sink)
-{
-    return decode_parsed(data, AV_CODEC_ID_MP3, kMpegAudioTexts, sink);
-}
-
-SegmentResult decode_latm(std::span<const std::uint8_t> data, FrameSink& sink)
-{
-    return decode_parsed(data, AV_CODEC_ID_AAC_LATM, kLatmTexts, sink);
-}
-
-SegmentResult decode_ts_audio(const TsAudio& audio, FrameSink& sink)
+SegmentResult decode_ts_audio_with(const TsAudio& audio, FrameSink& sink, KeptDecoder& kept, bool last)
 {
     switch (audio.stream_type) {
     case kStreamTypeMpeg1Audio:
-    case kStreamTypeMpeg2Audio: return decode_mpeg_audio(audio.bytes, sink);
-    case kStreamTypeAacLatm: return decode_latm(audio.bytes, sink);
-    default: return decode_adts(audio.bytes, sink);
+    case kStreamTypeMpeg2Audio: return decode_parsed(audio.bytes, AV_CODEC_ID_MP3, kMpegAudioTexts, sink, kept, last);
+    case kStreamTypeAacLatm: return decode_parsed(audio.bytes, AV_CODEC_ID_AAC_LATM, kLatmTexts, sink, kept, last);
+    default: return decode_adts_with(audio.bytes, sink, kept);
     }
 }
 
+}  // namespace
 }  // namespace korvane

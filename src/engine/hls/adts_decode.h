@@ -4,6 +4,7 @@
 #include <span>
 
 #include "engine/decode/frame_sink.h"
+#include "engine/hls/kept_decoder.h"
 #include "engine/hls/segment_result.h"
 #include "engine/hls/ts_demux.h"
 
@@ -24,5 +25,11 @@ SegmentResult decode_latm(std::span<const std::uint8_t> data, FrameSink& sink);
 // The decoder for a transport stream's audio, chosen by its stream type:
 // MPEG audio for 0x03/0x04, LATM for 0x11, ADTS otherwise.
 SegmentResult decode_ts_audio(const TsAudio& audio, FrameSink& sink);
+
+// The same, going on with the decoder (and parser) that `kept` holds from the
+// previous segment when its codec and parameters are the same, and leaving
+// this segment's in it for the next.
+SegmentResult decode_adts(std::span<const std::uint8_t> data, FrameSink& sink, KeptDecoder& kept);
+SegmentResult decode_ts_audio(const TsAudio& audio, FrameSink& sink, KeptDecoder& kept);
 
 }  // namespace korvane

@@ -1,5 +1,6 @@
 #include "engine/hls/hls_playback.h"
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <string>
@@ -7,13 +8,14 @@
 #include <vector>
 
 #include "engine/hls/adts_decode.h"
-#include "engine/net/download_body.h"
 #include "engine/hls/hls_playlist.h"
 #include "engine/hls/hls_segment.h"
+#include "engine/hls/kept_decoder.h"
+#include "engine/hls/segment_media.h"
 #include "engine/hls/segment_memory.h"
-#include "engine/decode/media_decoder.h"
-#include "engine/decode/media_source.h"
 #include "engine/hls/ts_demux.h"
+#include "engine/net/bounded_reader.h"
+#include "engine/net/download_body.h"
 #include "base/log.h"
 
 namespace korvane {
@@ -22,50 +24,126 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
+// A playback that brings no new sound for this long ends: a live playlist
+// that stopped moving, a reload that keeps failing, segments that hold no
+// sound. Three target durations, as long as a server may take to list a new
+// segment while the stream is healthy (a new one is due every target
+// duration), but at least the read limit of a single transfer, so that one
+// reload that waits for a slow server does not end the playback, and at most
+// 30 s: the ring has run dry after 4 s, so the listener hears silence long
+// before.
+constexpr auto kLeastGiveUp = 15s;
+constexpr auto kMostGiveUp = 30s;
+// A playlist's text must have arrived within this time: a playlist is a few
+// kilobytes, and an address that answers with an endless body is no playlist.
+constexpr auto kPlaylistReadLimit = 10s;
+
 // What a segment that did not end the playback gave: nothing to play (empty,
 // too short, a transport stream without enough audio), or a decode that
 // counts: a success or a forgiven failure.
 enum class SegmentTaken { Skipped, Played };
 
-SegmentResult decode_in_memory(std::span<const std::uint8_t> data, std::string_view hint, Playback& playback)
+// The playback as the decode paths see it, counting the buffers they hand on.
+class SoundCounter final : public FrameSink {
+public:
+    explicit SoundCounter(Playback& playback) : playback_(playback) {}
+    bool keep_going() override { return playback_.keep_going(); }
+    void take_frame(const AVFrame& frame) override
+    {
+        ++buffers_;
+        playback_.take_frame(frame);
+    }
+    void reached(StartStep step) override { playback_.reached(step); }
+    std::uint64_t buffers() const { return buffers_; }
+
+private:
+    Playback& playback_;
+    std::uint64_t buffers_ = 0;
+};
+
+std::string seconds_text(Clock::duration d)
 {
-    MemorySource source(data);
-    auto end = decode_media(source, hint, playback);
-    if (!end)
-        return Failure{end.error()};
-    return SegmentDecoded{};
+    return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(d).count());
+}
+
+// The longest a segment of `duration` seconds may take to arrive: twice its
+// duration and 5 s more. A segment that takes longer could not be played
+// without gaps anyway; one that is still arriving then is no segment but a
+// live stream.
+Clock::duration segment_deadline(float duration)
+{
+    const double seconds = 2.0 * std::max(1.0, static_cast<double>(duration)) + 5.0;
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+// An HTTP Range value for a byte range: "first-last".
+std::string range_text(const ByteRange& range)
+{
+    return std::to_string(range.offset) + "-" + std::to_string(range.offset + range.length - 1);
+}
+
+// A playlist's text, read within kPlaylistReadLimit.
+Result<std::string> read_playlist_text(ByteReader& body)
+{
+    DeadlineReader limited(body, Clock::now() + kPlaylistReadLimit,
+                           "播放列表 " + seconds_text(kPlaylistReadLimit) + " 秒内没有下完");
+    return read_body_text(limited);
 }
 
 class HlsPlayback {
 public:
-    HlsPlayback(const HttpClient& client, Playback& playback) : client_(client), playback_(playback) {}
+    HlsPlayback(const HttpClient& client, Playback& playback)
+        : client_(client), playback_(playback), sound_(playback)
+    {
+    }
 
     PlaybackResult run(HttpResponse first, const std::string& url);
 
 private:
     // A failed fetch, or a third failed decode in a row, ends the playback.
-    Result<SegmentTaken> play_segment(const std::string& url);
+    Result<SegmentTaken> play_segment(const MediaSegment& segment);
+    Result<SegmentTaken> decode(std::span<const std::uint8_t> bytes);
     Result<SegmentTaken> count(SegmentResult decoded);
+    // The body of a segment or init segment: its byte range only, within
+    // `deadline` of now.
+    Result<std::vector<std::uint8_t>> fetch(const std::string& url, const std::optional<ByteRange>& range,
+                                           Clock::duration deadline);
+    void fetch_init_segment(const std::string& url, const std::optional<ByteRange>& range);
     void reload();
+    std::string give_up_text(Clock::duration quiet) const;
 
     const HttpClient& client_;
     Playback& playback_;
+    SoundCounter sound_;
     PlaylistInfo playlist_;
+    // The address asked on every reload: the one requested (or the variant's,
+    // as the master playlist names it), never where a redirect led, since CDN
+    // redirects commonly lead to short-lived edge addresses.
     std::string reload_url_;
+    std::optional<std::string> init_url_;
     std::optional<std::vector<std::uint8_t>> init_segment_;
-    std::deque<std::string> pending_;
+    std::deque<MediaSegment> pending_;
     SegmentMemory queued_;
+    KeptDecoder kept_;
     Clock::time_point last_activity_;
+    // When sound last came, and how long the playback waits for more.
+    Clock::time_point last_sound_;
+    Clock::duration give_up_{};
+    // What went wrong since the last sound, for the give-up text.
+    std::optional<std::string> reload_error_;
+    std::size_t skipped_since_sound_ = 0;
     int failures_ = 0;
 };
 
 PlaybackResult HlsPlayback::run(HttpResponse first, const std::string& url)
 {
-    auto text = read_body_text(*first.body);
+    auto text = read_playlist_text(*first.body);
     if (!text)
         return Failure{text.error()};
     first.body.reset();
-    playlist_ = parse_playlist(*text, url);
+    // The playlist's references are relative to where it was found, after
+    // any redirect.
+    playlist_ = parse_playlist(*text, first.url.empty() ? url : first.url);
     reload_url_ = url;
 
     if (playlist_.variant_url) {
@@ -73,41 +151,61 @@ PlaybackResult HlsPlayback::run(HttpResponse first, const std::string& url)
         auto response = http_get(client_, variant);
         if (!response)
             return Failure{response.error()};
-        auto variant_text = read_body_text(*response->body);
+        auto variant_text = read_playlist_text(*response->body);
         if (!variant_text)
             return Failure{variant_text.error()};
-        playlist_ = parse_playlist(*variant_text, variant);
+        playlist_ = parse_playlist(*variant_text, response->url.empty() ? variant : response->url);
         reload_url_ = variant;
     }
 
     if (playlist_.segments.empty())
         return Failure{"播放列表为空"};
+    // A list of stream addresses (an .m3u) gives its entries no duration.
+    if (!has_segment_durations(playlist_))
+        return Failure{"不是 HLS 播放列表：分片没有时长（#EXTINF）"};
     log_line("HLS " + std::to_string(playlist_.segments.size()) + " 段 目标时长 "
              + shortest_float_text(playlist_.target_duration));
 
-    for (auto& segment : queued_.take_new(playlist_))
-        pending_.push_back(std::move(segment));
-    playlist_.segments.clear();
-    last_activity_ = Clock::now();
-
-    if (playlist_.map_url) {
-        if (auto response = http_get(client_, *playlist_.map_url)) {
-            auto body = download_body(*response->body);
-            init_segment_ = body ? std::move(*body) : std::vector<std::uint8_t>();
-        }
+    // A live playlist starts near its end, as a listener expects of live
+    // radio; an on-demand one from its start.
+    const std::size_t start = playlist_.endlist ? 0 : live_start_index(playlist_);
+    if (start > 0)
+        log_line("HLS 直播从第 " + std::to_string(start + 1) + " 段开始");
+    for (std::size_t index : queued_.take_new(playlist_)) {
+        if (index >= start)
+            pending_.push_back(std::move(playlist_.segments[index]));
     }
+    playlist_.segments.clear();
+    give_up_ = std::clamp<Clock::duration>(
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(3.0 * playlist_.target_duration)),
+        kLeastGiveUp, kMostGiveUp);
+    last_activity_ = Clock::now();
+    last_sound_ = last_activity_;
+
+    if (playlist_.map_url)
+        fetch_init_segment(*playlist_.map_url, playlist_.map_range);
 
     if (!playback_.is_current())
         return QuietEnd{};
     for (;;) {
         if (!playback_.no_command_pending())
             return QuietEnd{};
+        if (const auto quiet = Clock::now() - last_sound_; quiet > give_up_)
+            return Failure{give_up_text(quiet)};
         if (!pending_.empty()) {
-            const std::string segment = std::move(pending_.front());
+            const MediaSegment segment = std::move(pending_.front());
             pending_.pop_front();
+            const std::uint64_t before = sound_.buffers();
             const Result<SegmentTaken> taken = play_segment(segment);
             if (!taken)
                 return Failure{taken.error()};
+            if (sound_.buffers() > before) {
+                last_sound_ = Clock::now();
+                reload_error_.reset();
+                skipped_since_sound_ = 0;
+            } else if (*taken == SegmentTaken::Skipped) {
+                ++skipped_since_sound_;
+            }
             if (*taken == SegmentTaken::Played) {
                 playback_.mark_on_air();
                 last_activity_ = Clock::now();
@@ -124,20 +222,76 @@ PlaybackResult HlsPlayback::run(HttpResponse first, const std::string& url)
     }
 }
 
+std::string HlsPlayback::give_up_text(Clock::duration quiet) const
+{
+    const std::string seconds = seconds_text(quiet);
+    if (reload_error_)
+        return "直播列表 " + seconds + " 秒刷新失败：" + *reload_error_;
+    if (skipped_since_sound_ > 0)
+        return "直播 " + seconds + " 秒没有声音：分片里没有可播放的音频";
+    return "直播 " + seconds + " 秒没有新分片";
+}
+
 void HlsPlayback::reload()
 {
     last_activity_ = Clock::now();
     auto response = http_get(client_, reload_url_);
     if (!response) {
+        reload_error_ = response.error();
         std::this_thread::sleep_for(800ms);
         return;
     }
-    auto text = read_body_text(*response->body);
-    const PlaylistInfo fresh = parse_playlist(text ? std::string_view(*text) : std::string_view(), reload_url_);
-    const std::vector<std::string> added = queued_.take_new(fresh);
-    pending_.insert(pending_.end(), added.begin(), added.end());
+    auto text = read_playlist_text(*response->body);
+    if (text)
+        reload_error_.reset();
+    else
+        reload_error_ = text.error();
+    // Each answer's references are relative to where that answer came from.
+    const std::string& base = response->url.empty() ? reload_url_ : response->url;
+    PlaylistInfo fresh = parse_playlist(text ? std::string_view(*text) : std::string_view(), base);
+    if (fresh.map_url && fresh.map_url != init_url_)
+        fetch_init_segment(*fresh.map_url, fresh.map_range);
+    const std::vector<std::size_t> added = queued_.take_new(fresh);
+    for (std::size_t index : added)
+        pending_.push_back(std::move(fresh.segments[index]));
     if (added.empty())
         std::this_thread::sleep_for(600ms);
+}
+
+Result<std::vector<std::uint8_t>> HlsPlayback::fetch(const std::string& url, const std::optional<ByteRange>& range,
+                                                    Clock::duration deadline)
+{
+    auto response = http_get(client_, url, range ? range_text(*range) : std::string());
+    if (!response)
+        return Failure{response.error()};
+    DeadlineReader limited(*response->body, Clock::now() + deadline,
+                           "分片 " + seconds_text(deadline) + " 秒内没有下完");
+    Result<std::vector<std::uint8_t>> body = [&] {
+        // A server that ignores the range sends the whole resource.
+        if (range && response->status != 206) {
+            SliceReader slice(limited, range->offset, range->length);
+            return download_body(slice);
+        }
+        if (range) {
+            SliceReader slice(limited, 0, range->length);
+            return download_body(slice);
+        }
+        return download_body(limited);
+    }();
+    if (limited.expired())
+        return Failure{"分片 " + seconds_text(deadline) + " 秒内没有下完：不是 HLS 分片"};
+    return body;
+}
+
+void HlsPlayback::fetch_init_segment(const std::string& url, const std::optional<ByteRange>& range)
+{
+    init_url_ = url;
+    auto body = fetch(url, range, segment_deadline(playlist_.target_duration));
+    // A new init section starts the decoder afresh.
+    std::vector<std::uint8_t> bytes = body ? std::move(*body) : std::vector<std::uint8_t>();
+    if (init_segment_ && *init_segment_ != bytes)
+        kept_.reset();
+    init_segment_ = std::move(bytes);
 }
 
 Result<SegmentTaken> HlsPlayback::count(SegmentResult decoded)
@@ -146,24 +300,30 @@ Result<SegmentTaken> HlsPlayback::count(SegmentResult decoded)
         failures_ = 0;
         return SegmentTaken::Played;
     }
+    // What a failed segment left in the decoder is not to be trusted.
+    kept_.reset();
     if (failures_ >= 2)
         return Failure{decoded.error()};
     ++failures_;
     return SegmentTaken::Played;
 }
 
-Result<SegmentTaken> HlsPlayback::play_segment(const std::string& url)
+Result<SegmentTaken> HlsPlayback::play_segment(const MediaSegment& segment)
 {
-    auto response = http_get(client_, url);
-    if (!response)
-        return Failure{response.error()};
-    auto body = download_body(*response->body);
+    if (segment.range && segment.range->length == 0)
+        return SegmentTaken::Skipped;
+    const float stated = segment.duration && *segment.duration > 0 ? *segment.duration : playlist_.target_duration;
+    auto body = fetch(segment.url, segment.range, segment_deadline(stated));
     if (!body)
         return Failure{body.error()};
-    response->body.reset();
     playback_.reached(StartStep::FirstSegment);
-    const std::vector<std::uint8_t>& bytes = *body;
+    if (segment.discontinuity)
+        kept_.reset();
+    return decode(*body);
+}
 
+Result<SegmentTaken> HlsPlayback::decode(std::span<const std::uint8_t> bytes)
+{
     const SegmentKind kind = recognise_segment(bytes);
     switch (kind) {
     case SegmentKind::Skip: return SegmentTaken::Skipped;
@@ -171,13 +331,13 @@ Result<SegmentTaken> HlsPlayback::play_segment(const std::string& url)
         const TsAudio audio = demux_ts_audio(bytes);
         if (audio.bytes.size() <= kMinTsAudio)
             return SegmentTaken::Skipped;
-        return count(decode_ts_audio(audio, playback_));
+        return count(decode_ts_audio(audio, sound_, kept_));
     }
     case SegmentKind::Mp4: {
         if (!init_segment_) {
             if (bytes.size() < kMinSegmentData)
                 return SegmentTaken::Skipped;
-            return count(decode_in_memory(bytes, "mp4", playback_));
+            return count(decode_segment_media(bytes, "mp4", sound_, kept_));
         }
         std::vector<std::uint8_t> data;
         data.reserve(init_segment_->size() + bytes.size());
@@ -185,17 +345,17 @@ Result<SegmentTaken> HlsPlayback::play_segment(const std::string& url)
         data.insert(data.end(), bytes.begin(), bytes.end());
         if (data.size() < kMinSegmentData)
             return SegmentTaken::Skipped;
-        return count(decode_in_memory(data, "mp4", playback_));
+        return count(decode_segment_media(data, "mp4", sound_, kept_));
     }
     case SegmentKind::Adts:
         if (bytes.size() < kMinSegmentData)
             return SegmentTaken::Skipped;
-        return count(decode_adts(bytes, playback_));
+        return count(decode_adts(bytes, sound_, kept_));
     case SegmentKind::Mp3Id3:
     case SegmentKind::Mp3:
         if (bytes.size() < kMinSegmentData)
             return SegmentTaken::Skipped;
-        return count(decode_in_memory(bytes, "mp3", playback_));
+        return count(decode_segment_media(bytes, "mp3", sound_, kept_));
     }
     return SegmentTaken::Skipped;
 }

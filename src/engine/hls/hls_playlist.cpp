@@ -118,7 +118,70 @@ std::optional<std::string_view> map_uri(std::string_view line)
     return rest;
 }
 
+std::optional<std::uint64_t> parse_decimal(std::string_view digits)
+{
+    std::uint64_t number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error != std::errc() || end != digits.data() + digits.size() || digits.empty())
+        return std::nullopt;
+    return number;
+}
+
+// "<length>[@<offset>]"; without an offset the range follows `previous_end`
+// (the end of the previous segment's range), or starts at 0. A range whose end
+// would lie past the largest offset is no range.
+std::optional<ByteRange> parse_byte_range(std::string_view text, std::optional<std::uint64_t> previous_end)
+{
+    const std::size_t at = text.find('@');
+    const auto length = parse_decimal(text.substr(0, at));
+    if (!length)
+        return std::nullopt;
+    ByteRange range{*length, previous_end.value_or(0)};
+    if (at != std::string_view::npos) {
+        const auto offset = parse_decimal(text.substr(at + 1));
+        if (!offset)
+            return std::nullopt;
+        range.offset = *offset;
+    }
+    if (range.length > std::numeric_limits<std::uint64_t>::max() - range.offset)
+        return std::nullopt;
+    return range;
+}
+
+// The quoted value of attribute `name` in a tag's attribute list.
+std::optional<std::string_view> quoted_attribute(std::string_view line, std::string_view name)
+{
+    const std::string key = std::string(name) + "=\"";
+    std::size_t at = line.find(key);
+    // A match inside another attribute's name (XBYTERANGE=) does not count.
+    while (at != std::string_view::npos && at > 0 && line[at - 1] != ',' && line[at - 1] != ':')
+        at = line.find(key, at + 1);
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    std::string_view rest = line.substr(at + key.size());
+    return rest.substr(0, rest.find('"'));
+}
+
 }  // namespace
+
+bool has_segment_durations(const PlaylistInfo& playlist)
+{
+    return std::any_of(playlist.segments.begin(), playlist.segments.end(),
+                       [](const MediaSegment& s) { return s.duration && *s.duration >= 0.0f; });
+}
+
+std::size_t live_start_index(const PlaylistInfo& playlist)
+{
+    const double hold_back = 3.0 * playlist.target_duration;
+    double from_end = 0;
+    for (std::size_t i = playlist.segments.size(); i > 0; --i) {
+        const auto& duration = playlist.segments[i - 1].duration;
+        from_end += duration && *duration >= 0.0f ? *duration : playlist.target_duration;
+        if (from_end >= hold_back)
+            return i - 1;
+    }
+    return 0;
+}
 
 std::string resolve_url(std::string_view base, std::string_view reference)
 {
@@ -157,6 +220,11 @@ PlaylistInfo parse_playlist(std::string_view text, std::string_view base_url)
     // so that thousands of repeated tags cost no more than one.
     std::optional<std::string_view> variant_ref;
     std::optional<std::string_view> map_ref;
+    // Tags that describe the next URI line.
+    std::optional<float> duration;
+    std::optional<ByteRange> range;
+    bool discontinuity = false;
+    std::optional<std::uint64_t> previous_range_end;
 
     while (!text.empty()) {
         const std::size_t nl = text.find('\n');
@@ -169,19 +237,28 @@ PlaylistInfo parse_playlist(std::string_view text, std::string_view base_url)
             continue;
 
         if (starts_with(line, "#EXT-X-MAP:")) {
-            if (auto uri = map_uri(line))
+            if (auto uri = map_uri(line)) {
                 map_ref = *uri;
+                info.map_range.reset();
+                if (auto attribute = quoted_attribute(line, "BYTERANGE"))
+                    info.map_range = parse_byte_range(*attribute, std::nullopt);
+            }
+        } else if (starts_with(line, "#EXTINF:")) {
+            std::string_view value = line.substr(std::string_view("#EXTINF:").size());
+            duration = parse_float(trim(value.substr(0, value.find(','))));
+        } else if (starts_with(line, "#EXT-X-BYTERANGE:")) {
+            range = parse_byte_range(trim(line.substr(std::string_view("#EXT-X-BYTERANGE:").size())),
+                                     previous_range_end);
+        } else if (line == "#EXT-X-DISCONTINUITY") {
+            discontinuity = true;
         } else if (starts_with(line, "#EXT-X-TARGETDURATION:")) {
             constexpr std::size_t prefix = std::string_view("#EXT-X-TARGETDURATION:").size();
             if (auto value = parse_float(trim(line.substr(prefix))))
                 info.target_duration = std::clamp(*value, 1.0f, 15.0f);
         } else if (starts_with(line, "#EXT-X-MEDIA-SEQUENCE:")) {
             constexpr std::size_t prefix = std::string_view("#EXT-X-MEDIA-SEQUENCE:").size();
-            const std::string_view digits = trim(line.substr(prefix));
-            std::uint64_t number = 0;
-            const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-            if (error == std::errc() && end == digits.data() + digits.size() && !digits.empty())
-                info.media_sequence = number;
+            if (auto number = parse_decimal(trim(line.substr(prefix))))
+                info.media_sequence = *number;
         } else if (starts_with(line, "#EXT-X-ENDLIST")) {
             info.endlist = true;
         } else if (starts_with(line, "#EXT-X-STREAM-INF")) {
@@ -193,11 +270,15 @@ PlaylistInfo parse_playlist(std::string_view text, std::string_view base_url)
                 variant_ref = line;
             } else if (segment_bytes <= kPlaylistSegmentBytesLimit) {
                 std::string uri = resolve_url(base_url, line);
-                segment_bytes += uri.size();
+                segment_bytes += uri.size() + sizeof(MediaSegment);
                 if (segment_bytes <= kPlaylistSegmentBytesLimit)
-                    info.segments.push_back(std::move(uri));
+                    info.segments.push_back(MediaSegment{std::move(uri), duration, range, discontinuity});
             }
+            previous_range_end = range ? std::optional(range->offset + range->length) : std::nullopt;
             variant_pending = false;
+            duration.reset();
+            range.reset();
+            discontinuity = false;
         }
     }
     if (variant_ref)

@@ -9,11 +9,27 @@
 
 namespace korvane {
 
+// A slice of a resource: `length` bytes from `offset` (#EXT-X-BYTERANGE).
+struct ByteRange {
+    std::uint64_t length = 0;
+    std::uint64_t offset = 0;
+    bool operator==(const ByteRange&) const = default;
+};
+
+// One media segment of a playlist.
+struct MediaSegment {
+    std::string url;                 // resolved URI
+    std::optional<float> duration;   // seconds, from the #EXTINF before it
+    std::optional<ByteRange> range;  // only this slice of the resource
+    bool discontinuity = false;      // #EXT-X-DISCONTINUITY before it
+};
+
 // What the HLS playback uses of a playlist, master or media.
 struct PlaylistInfo {
-    std::vector<std::string> segments;       // resolved media-segment URIs, in order
+    std::vector<MediaSegment> segments;      // in playlist order
     std::optional<std::string> variant_url;  // resolved URI after the last #EXT-X-STREAM-INF
     std::optional<std::string> map_url;      // resolved URI of the last #EXT-X-MAP: with one
+    std::optional<ByteRange> map_range;      // that tag's BYTERANGE attribute
     float target_duration = 5.0f;            // clamped to 1..15
     // The #EXT-X-MEDIA-SEQUENCE: number of the first segment, when the
     // playlist gives one as a plain decimal number.
@@ -29,6 +45,17 @@ inline constexpr std::size_t kPlaylistLineLimit = 65536;
 // the segments after them are dropped (a few thousand times what a real
 // playlist holds), so a small hostile body cannot expand into gigabytes.
 inline constexpr std::size_t kPlaylistSegmentBytesLimit = 16 * 1024 * 1024;
+
+// Whether an #EXTINF line gave this playlist's segments a duration of zero or
+// more: an .m3u list of stream addresses has none (or -1), a media playlist
+// always has them.
+bool has_segment_durations(const PlaylistInfo& playlist);
+
+// The segment a live playlist starts at: the last one that begins at least
+// three target durations before the playlist's end (segments without a
+// duration count as a target duration), or the first when the playlist is
+// shorter than that.
+std::size_t live_start_index(const PlaylistInfo& playlist);
 
 // Parses a playlist's text against its own URL. Never fails: anything it does
 // not understand is skipped.

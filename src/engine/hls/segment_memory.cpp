@@ -3,8 +3,20 @@
 #include <algorithm>
 
 namespace korvane {
+namespace {
 
-std::vector<std::string> SegmentMemory::take_new(const PlaylistInfo& playlist)
+// A segment's name in the memory: its URL, and its byte range where it has
+// one (the segments of a byte-range playlist share one URL).
+std::string segment_key(const MediaSegment& segment)
+{
+    if (!segment.range)
+        return segment.url;
+    return segment.url + '\n' + std::to_string(segment.range->offset) + '+' + std::to_string(segment.range->length);
+}
+
+}  // namespace
+
+std::vector<std::size_t> SegmentMemory::take_new(const PlaylistInfo& playlist)
 {
     const auto& segments = playlist.segments;
     if (segments.empty())
@@ -12,21 +24,32 @@ std::vector<std::string> SegmentMemory::take_new(const PlaylistInfo& playlist)
     const std::optional<std::uint64_t> first = playlist.media_sequence;
     const bool by_number = started_ && first && first_ && *first >= *first_;
 
-    std::vector<std::string> taken;
+    // Numbered: how many of this playlist's segments, from its first, were
+    // queued before. Counted as distances from the first number, never as
+    // sums of numbers, so numbers near 2^64 work like any others.
+    std::uint64_t queued_here = 0;
+    if (by_number) {
+        const std::uint64_t shift = *first - *first_;
+        queued_here = queued_from_first_ > shift ? queued_from_first_ - shift : 0;
+    }
+
+    std::vector<std::size_t> taken;
+    std::unordered_set<std::string> keys;
     for (std::size_t i = 0; i < segments.size(); ++i) {
-        const bool known = !started_        ? false
-                           : by_number      ? *first + i < next_
-                                            : urls_.contains(segments[i]);
+        std::string key = segment_key(segments[i]);
+        const bool known = !started_   ? false
+                           : by_number ? i < queued_here
+                                       : urls_.contains(key);
         if (!known)
-            taken.push_back(segments[i]);
+            taken.push_back(i);
+        keys.insert(std::move(key));
     }
 
     started_ = true;
     first_ = first;
-    if (first)
-        next_ = by_number ? std::max(next_, *first + segments.size()) : *first + segments.size();
-    // Every URL of this playlist has now been queued, before or just now.
-    urls_ = std::unordered_set<std::string>(segments.begin(), segments.end());
+    queued_from_first_ = std::max<std::uint64_t>(queued_here, segments.size());
+    // Every segment of this playlist has now been queued, before or just now.
+    urls_ = std::move(keys);
     return taken;
 }
 

@@ -19,18 +19,19 @@ namespace korvane {
 // playlist).
 class SegmentMemory {
 public:
-    // The segments to queue from `playlist`, in order: the first call takes
-    // all of them, later calls only those not queued before. A playlist
-    // without segments changes nothing.
-    std::vector<std::string> take_new(const PlaylistInfo& playlist);
+    // The indices of the segments to queue from `playlist`, in order: the
+    // first call takes all of them, later calls only those not queued before.
+    // A playlist without segments changes nothing. Segments are told apart by
+    // URL and byte range.
+    std::vector<std::size_t> take_new(const PlaylistInfo& playlist);
 
 private:
     bool started_ = false;
-    // The latest playlist's first sequence number, and one past the newest
-    // numbered segment queued; none while the latest playlist had no number.
+    // The latest playlist's first sequence number (none while it had none),
+    // and how many segments from that number on have been queued.
     std::optional<std::uint64_t> first_;
-    std::uint64_t next_ = 0;
-    std::unordered_set<std::string> urls_;  // queued, among the latest playlist's
+    std::uint64_t queued_from_first_ = 0;
+    std::unordered_set<std::string> urls_;  // keys queued, among the latest playlist's
 };
 
 }  // namespace korvane

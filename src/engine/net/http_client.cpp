@@ -267,7 +267,7 @@ std::optional<std::string> HttpResponse::header(std::string_view name) const
     return std::nullopt;
 }
 
-Result<HttpResponse> http_get(const HttpClient& client, const std::string& url)
+Result<HttpResponse> http_get(const HttpClient& client, const std::string& url, const std::string& byte_range)
 {
     const HttpClientSettings& s = client.settings();
     auto t = std::make_unique<HttpBody::Transfer>(client);
@@ -279,6 +279,8 @@ Result<HttpResponse> http_get(const HttpClient& client, const std::string& url)
     CURL* e = t->easy;
     curl_easy_setopt(e, CURLOPT_URL, url.c_str());
     curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    if (!byte_range.empty())
+        curl_easy_setopt(e, CURLOPT_RANGE, byte_range.c_str());
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error_buffer);
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -319,6 +321,9 @@ Result<HttpResponse> http_get(const HttpClient& client, const std::string& url)
 
     HttpResponse response;
     response.status = status;
+    const char* effective = nullptr;
+    curl_easy_getinfo(e, CURLINFO_EFFECTIVE_URL, &effective);
+    response.url = effective != nullptr ? effective : url;
     response.headers = std::move(tr.headers);
     response.body = std::make_unique<HttpBody>(std::move(t));
     return response;

@@ -67,6 +67,9 @@ private:
 // The final response of a GET, after redirects.
 struct HttpResponse {
     long status = 0;
+    // The URL that answered: the requested one, or the last redirect's
+    // target. Relative references in the body resolve against it.
+    std::string url;
     // The final response's header fields in arrival order; names lower-cased,
     // values without surrounding blanks.
     std::vector<std::pair<std::string, std::string>> headers;
@@ -80,6 +83,10 @@ struct HttpResponse {
 // arrived. Only http and https are used, for the URL and every redirect.
 // A status of 400 or more fails with "HTTP " + code; every other failure
 // (an interrupt too) with "网络错误：" + the client's description.
-Result<HttpResponse> http_get(const HttpClient& client, const std::string& url);
+// `byte_range` ("first-last", inclusive byte offsets) asks for only those
+// bytes; a server may answer with the whole body all the same (status 200
+// instead of 206).
+Result<HttpResponse> http_get(const HttpClient& client, const std::string& url,
+                              const std::string& byte_range = {});
 
 }  // namespace korvane

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <iostream>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +22,7 @@
 #include "engine/shared_audio_state.h"
 #include "engine/test_server.h"
 #include "engine/media_fixtures.h"
+#include "engine/web_server.h"
 #include "support/data_folder.h"
 
 namespace korvane {
@@ -45,6 +49,10 @@ protected:
                 {
                     std::lock_guard lock(shared_.ring_lock);
                     drained_ += shared_.ring.size();
+                    if (keep_sound_) {
+                        while (shared_.ring.size() > 0)
+                            kept_sound_.push_back(shared_.ring.pop_front_or_zero());
+                    }
                     shared_.ring.clear();
                 }
                 std::this_thread::sleep_for(5ms);
@@ -61,8 +69,15 @@ protected:
     void serve(const std::string& config) { server_.emplace(root_.path(), config); }
 
     // Plays `path` until it ends; when `until` is given, a stop request is
-    // made once it holds (or after 20 s).
-    PlaybackResult play(const std::string& path, std::function<bool()> until = {})
+    // made once it holds (or after `limit`).
+    PlaybackResult play(const std::string& path, std::function<bool()> until = {},
+                        std::chrono::seconds limit = 20s)
+    {
+        return play_url(server_->url(path), std::move(until), limit);
+    }
+
+    PlaybackResult play_url(const std::string& url, std::function<bool()> until = {},
+                            std::chrono::seconds limit = 20s)
     {
         shared_.generation = 1;
         Playback playback(shared_, commands_, 1);
@@ -70,17 +85,26 @@ protected:
         std::thread stopper;
         if (until) {
             stopper = std::thread([&] {
-                const auto deadline = std::chrono::steady_clock::now() + 20s;
+                const auto deadline = std::chrono::steady_clock::now() + limit;
                 while (!done && !until() && std::chrono::steady_clock::now() < deadline)
                     std::this_thread::sleep_for(20ms);
                 shared_.generation.fetch_add(1);
             });
         }
-        PlaybackResult result = play_stream(client_, playback, server_->url(path));
+        PlaybackResult result = play_stream(client_, playback, url);
         done = true;
         if (stopper.joinable())
             stopper.join();
         return result;
+    }
+
+    // What the drainer kept, and what the ring still holds.
+    std::vector<float> taken_sound()
+    {
+        std::lock_guard lock(shared_.ring_lock);
+        while (shared_.ring.size() > 0)
+            kept_sound_.push_back(shared_.ring.pop_front_or_zero());
+        return kept_sound_;
     }
 
     // Floats the playback put into the ring: taken so far plus still held.
@@ -117,7 +141,16 @@ protected:
     std::thread drainer_;
     std::atomic<bool> stop_drain_{false};
     std::atomic<std::size_t> drained_{0};  // floats taken from the ring
+    // Set before a playback: the drainer keeps what it takes, in order.
+    std::atomic<bool> keep_sound_{false};
+    std::vector<float> kept_sound_;  // ring_lock, then the test's once the playback has ended
 };
+
+// Never, for play(): the playback must end by itself within the limit.
+bool never()
+{
+    return false;
+}
 
 TEST_F(HlsPlaybackTest, LivePlaylistSlidingByOneQueuesEachNewSegmentOnce)
 {
@@ -153,27 +186,37 @@ TEST_F(HlsPlaybackTest, GrowingEventPlaylistPlaysEachSegmentOnce)
         for (const auto& r : server_->requests())
             if (r != "/event.m3u8")
                 segments.push_back(r);
-        ASSERT_EQ(segments.size(), 28u) << "sequence " << sequence;
+        // Live: from three target durations before the end (of the 25 the
+        // first answer lists), then each new one.
+        ASSERT_EQ(segments.size(), 6u) << "sequence " << sequence;
         for (std::size_t i = 0; i < segments.size(); ++i)
-            EXPECT_EQ(segments[i], "/ev" + std::to_string(i) + ".ts") << "sequence " << sequence;
+            EXPECT_EQ(segments[i], "/ev" + std::to_string(22 + i) + ".ts") << "sequence " << sequence;
         server_.reset();
     }
 }
 
-// A reload that fails keeps a live playback going: it is tried again, and the
-// segments of the next answer play.
+// A reload that fails keeps a live playback going, for a few seconds as for
+// a good part of the give-up time: it is tried again, and the segments of the
+// next answer play.
 TEST_F(HlsPlaybackTest, FailingReloadIsRetriedAndPlaybackGoesOn)
 {
-    serve(R"({"live": {"/live.m3u8": {"segment_file": "tone.ts", "window": 2, "missing": [1, 2],
-                       "prefix": "/seg", "ext": ".ts"}}})");
-    const auto result = play("/live.m3u8", [&] { return server_->count("/seg3.ts") == 1; });
-    EXPECT_TRUE(result.ok()) << result.failure().value_or("");
-    // Two reloads answered 404, then the list had moved on by three.
-    EXPECT_GE(server_->count("/live.m3u8"), 4u);
-    EXPECT_EQ(server_->count("/seg0.ts"), 1u);
-    EXPECT_EQ(server_->count("/seg1.ts"), 1u);
-    EXPECT_EQ(server_->count("/seg3.ts"), 1u);
-    EXPECT_TRUE(shared_.on_air);
+    for (int failing : {2, 5}) {
+        std::string missing;
+        for (int i = 1; i <= failing; ++i)
+            missing += (i > 1 ? "," : "") + std::to_string(i);
+        serve(R"({"live": {"/live.m3u8": {"segment_file": "tone.ts", "window": 2, "missing": [)" + missing
+              + R"(], "prefix": "/seg", "ext": ".ts"}}})");
+        const std::string next = "/seg" + std::to_string(failing + 1) + ".ts";
+        const auto result = play("/live.m3u8", [&] { return server_->count(next) == 1; }, 40s);
+        EXPECT_TRUE(result.ok()) << result.failure().value_or("");
+        // The reloads answered 404, then the list had moved on.
+        EXPECT_GE(server_->count("/live.m3u8"), static_cast<std::size_t>(failing + 2));
+        EXPECT_EQ(server_->count("/seg0.ts"), 1u);
+        EXPECT_EQ(server_->count("/seg1.ts"), 1u);
+        EXPECT_EQ(server_->count(next), 1u) << failing;
+        EXPECT_TRUE(shared_.on_air);
+        server_.reset();
+    }
 }
 
 TEST_F(HlsPlaybackTest, OnDemandPlaylistPlaysEverySegmentThenEnds)
@@ -304,6 +347,272 @@ TEST_F(HlsPlaybackTest, SkippedSegmentsAreNotFailures)
     serve(config_with_text("/p.m3u8", vod({"bad.bin?1", "bad.bin?2", "tiny.bin", "empty.bin", "tone.ts"})));
     EXPECT_EQ(play("/p.m3u8").failure(), "直播已结束");
     EXPECT_EQ(server_->count("/tone.ts"), 1u);
+}
+
+// Behind redirects (a master playlist moved, its variant on an edge host),
+// every reference resolves against the address that answered; reloads ask
+// the variant's own address again, through its redirect.
+TEST_F(HlsPlaybackTest, PlaylistsBehindRedirectsResolveAgainstWhereTheyWereFound)
+{
+    serve(R"({"files": {"/old/master.m3u8": {"redirect": "/cdn/master.m3u8"},
+                        "/cdn/master.m3u8": {"text": "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1\nradio/live.m3u8\n"},
+                        "/cdn/radio/live.m3u8": {"redirect": "/edge/radio/live.m3u8"}},
+             "live": {"/edge/radio/live.m3u8": {"segment_file": "tone.ts", "window": 2, "prefix": "s",
+                                                "ext": ".ts", "base": "/edge/radio/"}}})");
+    const auto result = play("/old/master.m3u8", [&] { return server_->count("/edge/radio/live.m3u8") >= 3; });
+    EXPECT_TRUE(result.ok()) << result.failure().value_or("");
+    EXPECT_EQ(server_->count("/old/master.m3u8"), 1u);
+    EXPECT_GE(server_->count("/cdn/radio/live.m3u8"), 3u);
+    EXPECT_EQ(server_->count("/edge/radio/s0.ts"), 1u);
+    EXPECT_EQ(server_->count("/edge/radio/s2.ts"), 1u);
+    EXPECT_TRUE(shared_.on_air);
+}
+
+// Media sequence numbers at the top of their range work like any others: a
+// growing playlist that starts at 2^64 - 2 fetches each segment once.
+TEST_F(HlsPlaybackTest, SequenceNumbersNearTheTopPlayEachSegmentOnce)
+{
+    serve(R"({"live": {"/top.m3u8": {"segment_file": "tone.ts", "window": 2, "limit": 6, "event": true,
+                      "first_sequence": 18446744073709551614, "prefix": "/top", "ext": ".ts"}}})");
+    const auto result = play("/top.m3u8", [&] { return server_->count("/top.m3u8") >= 7; });
+    EXPECT_TRUE(result.ok()) << result.failure().value_or("");
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(server_->count("/top" + std::to_string(i) + ".ts"), 1u) << i;
+}
+
+// A long EVENT playlist (ten minutes of 2 s segments) starts near its live
+// end, three target durations from it; an on-demand one plays from its first.
+TEST_F(HlsPlaybackTest, LivePlaylistStartsNearItsEnd)
+{
+    serve(R"({"live": {"/event.m3u8": {"segment_file": "tone.ts", "window": 296, "event": true, "target": 1,
+                        "prefix": "/ev", "ext": ".ts"}}})");
+    const auto result = play("/event.m3u8", [&] { return server_->count("/event.m3u8") >= 2; });
+    EXPECT_TRUE(result.ok()) << result.failure().value_or("");
+    std::vector<std::string> segments;
+    for (const auto& r : server_->requests())
+        if (r != "/event.m3u8")
+            segments.push_back(r);
+    ASSERT_FALSE(segments.empty());
+    EXPECT_EQ(segments.front(), "/ev293.ts");
+    EXPECT_EQ(server_->count("/ev0.ts"), 0u);
+    EXPECT_NE(log_text().find("HLS 直播从第 294 段开始"), std::string::npos) << log_text();
+}
+
+// Segments given as byte ranges of one file play only their slices, whether
+// the server answers the range request or sends the whole file.
+TEST_F(HlsPlaybackTest, ByteRangesPlayOnlyTheirSlices)
+{
+    const auto one = std::filesystem::file_size(root_.path() / "tone.ts");
+    serve(config_with_text("/one.m3u8", vod({"tone.ts"})));
+    ASSERT_EQ(play("/one.m3u8").failure(), "直播已结束");
+    const std::size_t one_sound = sound_floats();
+    ASSERT_GT(one_sound, 0u);
+    server_.reset();
+
+    std::string text = "#EXTM3U\n#EXT-X-TARGETDURATION:1\n";
+    text += "#EXTINF:0.5,\n#EXT-X-BYTERANGE:" + std::to_string(one) + "@0\nthree.ts\n";
+    text += "#EXTINF:0.5,\n#EXT-X-BYTERANGE:" + std::to_string(one) + "\nthree.ts\n";
+    text += "#EXTINF:0.5,\n#EXT-X-BYTERANGE:" + std::to_string(one) + "@" + std::to_string(2 * one)
+            + "\nthree.ts\n#EXT-X-ENDLIST\n";
+    for (const char* ranges : {"true", "false"}) {
+        std::string escaped;
+        for (char c : text)
+            escaped += c == '\n' ? std::string("\\n") : std::string(1, c);
+        serve(std::string(R"({"files": {"/r.m3u8": {"text": ")") + escaped
+              + R"("}, "/three.ts": {"file": "three.ts", "ranges": )" + ranges + "}}}");
+        const std::size_t before = sound_floats();
+        EXPECT_EQ(play("/r.m3u8").failure(), "直播已结束") << ranges;
+        const double played = static_cast<double>(sound_floats() - before);
+        // Three slices of one segment each, not three whole files of three.
+        EXPECT_GT(played, 2.5 * static_cast<double>(one_sound)) << ranges;
+        EXPECT_LT(played, 3.5 * static_cast<double>(one_sound)) << ranges;
+        EXPECT_EQ(server_->count("/three.ts"), 3u) << ranges;
+        server_.reset();
+    }
+}
+
+// Streams that bring no new sound end in a failure that says why, after the
+// give-up time (15 s for these one-second target durations), instead of
+// staying on air in silence or tuning for ever.
+struct NoNewSoundCase {
+    const char* name;
+    const char* config;
+    const char* path;
+    const char* text;  // in the failure text
+};
+
+void PrintTo(const NoNewSoundCase& c, std::ostream* os) { *os << c.name; }
+
+class HlsGiveUp : public HlsPlaybackTest, public ::testing::WithParamInterface<NoNewSoundCase> {};
+
+TEST_P(HlsGiveUp, EndsWithAClearText)
+{
+    write_file(root_.path() / "tiny.bin", Bytes(100, 0x33));
+    serve(GetParam().config);
+    const auto result = play(GetParam().path, never, 90s);
+    ASSERT_TRUE(result.failure()) << "still playing after 90 s";
+    EXPECT_NE(result.failure()->find(GetParam().text), std::string::npos) << *result.failure();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HlsGiveUp,
+    ::testing::Values(
+        NoNewSoundCase{"PlaylistThatStopsChanging",
+                       R"({"files": {"/p.m3u8": {"text": "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:0.5,\ntone.ts\n"}}})",
+                       "/p.m3u8", "秒没有新分片"},
+        NoNewSoundCase{"ReloadThatFailsForEver",
+                       R"({"live": {"/live.m3u8": {"segment_file": "tone.ts", "window": 2, "missing_from": 1,
+                                   "prefix": "/seg", "ext": ".ts"}}})",
+                       "/live.m3u8", "秒刷新失败：HTTP 404"},
+        NoNewSoundCase{"SegmentsThatAreAllSkipped",
+                       R"({"live": {"/live.m3u8": {"segment_file": "tiny.bin", "window": 2, "prefix": "/seg",
+                                   "ext": ".ts"}}})",
+                       "/live.m3u8", "秒没有声音"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Lists that are no HLS (an .m3u of stream addresses served as a playlist)
+// end in a clear failure within seconds; a "segment" that is a live stream
+// is given up once it is still arriving well after its stated duration.
+struct NotHlsCase {
+    const char* name;
+    const char* list;
+    const char* text;  // in the failure text
+};
+
+void PrintTo(const NotHlsCase& c, std::ostream* os) { *os << c.name; }
+
+class HlsNotHls : public HlsPlaybackTest, public ::testing::WithParamInterface<NotHlsCase> {};
+
+TEST_P(HlsNotHls, EndsWithAClearTextWithinSeconds)
+{
+    serve("{\"files\": {\"/list.m3u\": {\"text\": \"" + std::string(GetParam().list) + "\"}},"
+          R"( "live": {"/live.m3u8": {"segment_file": "tone.ts", "window": 2, "prefix": "/seg", "ext": ".ts"}}})");
+    const auto result = play("/list.m3u", never, 60s);
+    ASSERT_TRUE(result.failure()) << "still playing after 60 s";
+    EXPECT_NE(result.failure()->find(GetParam().text), std::string::npos) << *result.failure();
+    EXPECT_EQ(server_->count("/live.m3u8"), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HlsNotHls,
+    ::testing::Values(
+        NotHlsCase{"M3uListingAStream", "#EXTM3U\\n#EXTINF:-1,Radio\\n/file/tone.mp3?loop=1&rate=16000\\n",
+                   "不是 HLS 播放列表"},
+        NotHlsCase{"PlainListOfAStream", "/file/tone.mp3?loop=1&rate=16000\\n", "不是 HLS 播放列表"},
+        NotHlsCase{"M3uListingAnHlsAddress", "#EXTM3U\\n/live.m3u8\\n", "不是 HLS 播放列表"},
+        NotHlsCase{"SegmentThatNeverEnds",
+                   "#EXTM3U\\n#EXT-X-TARGETDURATION:1\\n#EXTINF:1,\\n/file/tone.mp3?loop=1&rate=16000\\n",
+                   "秒内没有下完"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A minute of encoder-made segments plays without a dip at any seam: no 5 ms
+// window of the sine falls below 60 % of its steady level.
+class HlsSeams : public HlsPlaybackTest, public ::testing::WithParamInterface<const char*> {};
+
+// The quietest 5 ms window of the left channel against the median window, and
+// where it lies (seconds), leaving out the stream's first and last 100 ms.
+struct Dip {
+    double ratio = 0;
+    double at = 0;
+    double seconds = 0;  // of sound in all
+};
+
+Dip quietest_window(const std::vector<float>& sound, std::size_t rate)
+{
+    const std::size_t window = rate / 200;
+    const std::size_t frames = sound.size() / 2;
+    std::vector<double> levels;
+    for (std::size_t start = rate / 10; start + window + rate / 10 <= frames; start += window) {
+        double sum = 0;
+        for (std::size_t i = start; i < start + window; ++i)
+            sum += static_cast<double>(sound[2 * i]) * sound[2 * i];
+        levels.push_back(std::sqrt(sum / static_cast<double>(window)));
+    }
+    Dip dip;
+    dip.seconds = static_cast<double>(frames) / static_cast<double>(rate);
+    if (levels.empty())
+        return dip;
+    std::vector<double> sorted = levels;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+    const double steady = sorted[sorted.size() / 2];
+    if (steady < 0.01)
+        return dip;  // no tone to speak of
+    const auto lowest = std::min_element(levels.begin(), levels.end());
+    dip.ratio = *lowest / steady;
+    dip.at = static_cast<double>(rate / 10 + static_cast<std::size_t>(lowest - levels.begin()) * window)
+             / static_cast<double>(rate);
+    return dip;
+}
+
+TEST_P(HlsSeams, NoWindowDipsBelowTheSteadyLevel)
+{
+    serve("{}");
+    keep_sound_ = true;
+    EXPECT_EQ(play(std::string("/") + GetParam() + ".m3u8").failure(), "直播已结束");
+    const Dip dip = quietest_window(taken_sound(), shared_.output_rate.load());
+    std::cout << GetParam() << ": lowest 5 ms window " << dip.ratio * 100 << " % of the steady level, at "
+              << dip.at << " s\n";
+    EXPECT_GT(dip.seconds, 58.0) << "less than a minute of sound";
+    EXPECT_GE(dip.ratio, 0.6) << "at " << dip.at << " s";
+}
+
+INSTANTIATE_TEST_SUITE_P(Renditions, HlsSeams,
+                         ::testing::Values("seam_tsaac", "seam_tsmp3", "seam_fmp4", "seam_adts", "seam_mp3"),
+                         [](const auto& info) { return std::string(info.param).substr(5); });
+
+// The same renditions from the distribution's web server, each playlist
+// reached through a redirect to another folder: segments resolve against
+// where the playlist was found, and play without a dip at their seams.
+class HlsFromAWebServer : public HlsPlaybackTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HlsFromAWebServer, PlaysRedirectedPlaylistsWithoutADip)
+{
+    if (!testing::WebServer::available())
+        GTEST_SKIP() << "lighttpd is not installed (tools/install-deps.sh --test installs it)";
+    TempDir docroot;
+    std::filesystem::create_directory(docroot.path() / "hls");
+    for (const auto& entry : std::filesystem::directory_iterator(root_.path()))
+        std::filesystem::copy(entry.path(), docroot.path() / "hls" / entry.path().filename());
+    testing::WebServer web(docroot.path());
+    keep_sound_ = true;
+    const std::string name = GetParam();
+    EXPECT_EQ(play_url(web.url("/r/" + name + ".m3u8")).failure(), "直播已结束");
+    const Dip dip = quietest_window(taken_sound(), shared_.output_rate.load());
+    EXPECT_GT(dip.seconds, 58.0) << "less than a minute of sound";
+    EXPECT_GE(dip.ratio, 0.6) << "at " << dip.at << " s";
+    web.stop();
+    const auto requests = web.requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.front(), "GET /r/" + name + ".m3u8 HTTP/1.1");
+    for (std::size_t i = 1; i < requests.size(); ++i)
+        EXPECT_EQ(requests[i].rfind("GET /hls/", 0), 0u) << requests[i];
+}
+
+INSTANTIATE_TEST_SUITE_P(Renditions, HlsFromAWebServer,
+                         ::testing::Values("seam_tsaac", "seam_tsmp3", "seam_fmp4", "seam_adts", "seam_mp3"),
+                         [](const auto& info) { return std::string(info.param).substr(5); });
+
+// Byte ranges answered by the web server itself (206 and the slice).
+TEST_F(HlsPlaybackTest, ByteRangesFromAWebServerPlayTheirSlices)
+{
+    if (!testing::WebServer::available())
+        GTEST_SKIP() << "lighttpd is not installed (tools/install-deps.sh --test installs it)";
+    const auto one = std::filesystem::file_size(root_.path() / "tone.ts");
+    TempDir docroot;
+    std::filesystem::create_directory(docroot.path() / "hls");
+    std::filesystem::copy(root_.path() / "tone.ts", docroot.path() / "hls" / "tone.ts");
+    std::filesystem::copy(root_.path() / "three.ts", docroot.path() / "hls" / "three.ts");
+    std::ofstream(docroot.path() / "hls" / "one.m3u8") << vod({"tone.ts"});
+    std::ofstream(docroot.path() / "hls" / "range.m3u8")
+        << "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:0.5,\n#EXT-X-BYTERANGE:" << one << "@" << one
+        << "\nthree.ts\n#EXTINF:0.5,\n#EXT-X-BYTERANGE:" << one << "\nthree.ts\n#EXT-X-ENDLIST\n";
+    testing::WebServer web(docroot.path());
+    ASSERT_EQ(play_url(web.url("/r/one.m3u8")).failure(), "直播已结束");
+    const auto one_sound = static_cast<double>(sound_floats());
+    EXPECT_EQ(play_url(web.url("/r/range.m3u8")).failure(), "直播已结束");
+    const auto two_sound = static_cast<double>(sound_floats()) - one_sound;
+    EXPECT_GT(two_sound, 1.5 * one_sound);
+    EXPECT_LT(two_sound, 2.5 * one_sound);
 }
 
 }  // namespace

@@ -60,8 +60,8 @@ TEST(ParsePlaylist, AcceptsCrlfAndBlanksAroundTagsAndUris)
         "   \r\n",
         "http://h.cn/live/index.m3u8");
     ASSERT_EQ(info.segments.size(), 2u);
-    EXPECT_EQ(info.segments[0], "http://h.cn/live/seg1.ts");
-    EXPECT_EQ(info.segments[1], "http://h.cn/live/seg2.ts");
+    EXPECT_EQ(info.segments[0].url, "http://h.cn/live/seg1.ts");
+    EXPECT_EQ(info.segments[1].url, "http://h.cn/live/seg2.ts");
     EXPECT_FLOAT_EQ(info.target_duration, 6.0f);
     EXPECT_FALSE(info.endlist);
     EXPECT_FALSE(info.variant_url);
@@ -72,7 +72,7 @@ TEST(ParsePlaylist, UnicodeSpacesAreTrimmed)
 {
     const auto info = parse_playlist("\xE3\x80\x80seg1.ts\xC2\xA0\n", "http://h.cn/a/b.m3u8");
     ASSERT_EQ(info.segments.size(), 1u);
-    EXPECT_EQ(info.segments[0], "http://h.cn/a/seg1.ts");
+    EXPECT_EQ(info.segments[0].url, "http://h.cn/a/seg1.ts");
 }
 
 TEST(ParsePlaylist, MasterWithThreeVariantsKeepsTheLastAndNoSegments)
@@ -93,7 +93,7 @@ TEST(ParsePlaylist, UriAfterVariantClearsThePendingFlag)
     ASSERT_TRUE(info.variant_url);
     EXPECT_EQ(*info.variant_url, "http://h.cn/v.m3u8");
     ASSERT_EQ(info.segments.size(), 1u);
-    EXPECT_EQ(info.segments[0], "http://h.cn/seg.ts");
+    EXPECT_EQ(info.segments[0].url, "http://h.cn/seg.ts");
 }
 
 struct DurationCase {
@@ -157,7 +157,7 @@ TEST(ParsePlaylist, OtherTagsAndCommentsAreSkipped)
                                      "http://h.cn/a.m3u8");
     EXPECT_FALSE(info.variant_url);
     ASSERT_EQ(info.segments.size(), 1u);
-    EXPECT_EQ(info.segments[0], "http://h.cn/seg7.ts");
+    EXPECT_EQ(info.segments[0].url, "http://h.cn/seg7.ts");
 }
 
 TEST(ParsePlaylist, MediaSequenceIsAPlainDecimalNumber)
@@ -185,7 +185,7 @@ TEST(ParsePlaylist, LastLineWithoutNewlineCounts)
 {
     const auto info = parse_playlist("#EXTINF:2,\nlast.ts", "http://h.cn/a.m3u8");
     ASSERT_EQ(info.segments.size(), 1u);
-    EXPECT_EQ(info.segments[0], "http://h.cn/last.ts");
+    EXPECT_EQ(info.segments[0].url, "http://h.cn/last.ts");
 }
 
 TEST(ParsePlaylist, AbsurdlyLongLinesAreSkipped)
@@ -195,7 +195,7 @@ TEST(ParsePlaylist, AbsurdlyLongLinesAreSkipped)
     text += "ok.ts\n";
     const auto info = parse_playlist(text, "http://h.cn/a.m3u8");
     ASSERT_EQ(info.segments.size(), 1u);
-    EXPECT_EQ(info.segments[0], "http://h.cn/ok.ts");
+    EXPECT_EQ(info.segments[0].url, "http://h.cn/ok.ts");
 }
 
 TEST(ParsePlaylist, SegmentListIsBoundedWhateverTheBodyExpandsTo)
@@ -209,9 +209,76 @@ TEST(ParsePlaylist, SegmentListIsBoundedWhateverTheBodyExpandsTo)
     const auto info = parse_playlist(text, base);
     std::size_t total = 0;
     for (const auto& s : info.segments)
-        total += s.size();
+        total += s.url.size();
     EXPECT_LE(total, kPlaylistSegmentBytesLimit);
     EXPECT_FALSE(info.segments.empty());
+}
+
+TEST(ParsePlaylist, SegmentsCarryTheirDurationRangeAndDiscontinuity)
+{
+    const auto info = parse_playlist("#EXTM3U\n#EXT-X-TARGETDURATION:4\n"
+                                     "#EXT-X-MAP:URI=\"all.mp4\",BYTERANGE=\"720@0\"\n"
+                                     "#EXTINF:3.96,title\n#EXT-X-BYTERANGE:1000@720\nall.mp4\n"
+                                     "#EXTINF:4,\n#EXT-X-BYTERANGE:500\nall.mp4\n"
+                                     "#EXT-X-DISCONTINUITY-SEQUENCE:3\n#EXTINF:2.5\nnext.ts\n"
+                                     "#EXT-X-DISCONTINUITY\n#EXTINF:-1,Station\n#EXT-X-BYTERANGE:x@1\nother.ts\n",
+                                     "http://h.cn/a/index.m3u8");
+    ASSERT_EQ(info.segments.size(), 4u);
+    ASSERT_TRUE(info.map_range);
+    EXPECT_EQ(*info.map_range, (ByteRange{720, 0}));
+    const struct {
+        std::optional<float> duration;
+        std::optional<ByteRange> range;
+        bool discontinuity;
+    } expected[] = {
+        {3.96f, ByteRange{1000, 720}, false},
+        {4.0f, ByteRange{500, 1720}, false},  // follows the previous range
+        {2.5f, std::nullopt, false},          // the sequence tag is no discontinuity
+        {-1.0f, std::nullopt, true},          // an unreadable range is none
+    };
+    for (std::size_t i = 0; i < info.segments.size(); ++i) {
+        EXPECT_EQ(info.segments[i].duration, expected[i].duration) << i;
+        EXPECT_EQ(info.segments[i].range, expected[i].range) << i;
+        EXPECT_EQ(info.segments[i].discontinuity, expected[i].discontinuity) << i;
+    }
+}
+
+// A list of stream addresses is no media playlist: its entries carry no
+// duration, or -1.
+TEST(ParsePlaylist, OnlyMediaPlaylistsHaveSegmentDurations)
+{
+    const struct {
+        const char* text;
+        bool durations;
+    } cases[] = {
+        {"http://radio.cn/live.mp3\n", false},
+        {"#EXTM3U\n#EXTINF:-1,Radio\nhttp://radio.cn/live.mp3\n", false},
+        {"#EXTM3U\nhttp://radio.cn/hls/index.m3u8\n", false},
+        {"#EXTM3U\n#EXT-X-TARGETDURATION:6\n#EXTINF:6,\ns1.ts\n", true},
+        {"#EXTM3U\n#EXTINF:0,\ns1.ts\n", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(has_segment_durations(parse_playlist(c.text, "http://h.cn/a.m3u")), c.durations) << c.text;
+}
+
+TEST(LiveStartIndex, StartsThreeTargetDurationsFromTheEnd)
+{
+    auto playlist = [](float target, std::vector<std::optional<float>> durations) {
+        PlaylistInfo p;
+        p.target_duration = target;
+        for (auto d : durations)
+            p.segments.push_back(MediaSegment{"s", d, std::nullopt, false});
+        return p;
+    };
+    // 296 segments of 2 s, target 2: the last three.
+    EXPECT_EQ(live_start_index(playlist(2, std::vector<std::optional<float>>(296, 2.0f))), 293u);
+    // Shorter segments than the target: as many as fill three targets.
+    EXPECT_EQ(live_start_index(playlist(6, std::vector<std::optional<float>>(10, 4.0f))), 5u);
+    // Shorter than three targets in all: from the first.
+    EXPECT_EQ(live_start_index(playlist(6, {6.0f, 6.0f})), 0u);
+    // Segments without a duration count as a target.
+    EXPECT_EQ(live_start_index(playlist(5, {std::nullopt, std::nullopt, std::nullopt, std::nullopt})), 1u);
+    EXPECT_EQ(live_start_index(playlist(5, {})), 0u);
 }
 
 TEST(ShortestFloatText, PrintsTheShortestDecimal)

@@ -17,7 +17,8 @@ PlaylistInfo playlist(std::optional<std::uint64_t> first, const Names& segments)
 {
     PlaylistInfo p;
     p.media_sequence = first;
-    p.segments = segments;
+    for (const auto& name : segments)
+        p.segments.push_back(MediaSegment{name, std::nullopt, std::nullopt, false});
     return p;
 }
 
@@ -30,9 +31,12 @@ struct Reload {
 void expect_reloads(const char* what, const std::vector<Reload>& reloads)
 {
     SegmentMemory memory;
-    for (std::size_t i = 0; i < reloads.size(); ++i)
-        EXPECT_EQ(memory.take_new(playlist(reloads[i].first, reloads[i].segments)), reloads[i].queued)
-            << what << ", answer " << i;
+    for (std::size_t i = 0; i < reloads.size(); ++i) {
+        Names queued;
+        for (std::size_t index : memory.take_new(playlist(reloads[i].first, reloads[i].segments)))
+            queued.push_back(reloads[i].segments.at(index));
+        EXPECT_EQ(queued, reloads[i].queued) << what << ", answer " << i;
+    }
 }
 
 TEST(SegmentMemory, QueuesOnlySegmentsNotTakenBefore)
@@ -56,9 +60,30 @@ TEST(SegmentMemory, QueuesOnlySegmentsNotTakenBefore)
                     {std::nullopt, {"u1", "u2", "u3"}, {"u3"}}});
     expect_reloads("numbers that go back (a restarted stream): by URL",
                    {{100, {"r100", "r101"}, {"r100", "r101"}}, {0, {"r0", "r101"}, {"r0"}}});
+    constexpr std::uint64_t kTop = 18446744073709551614u;  // 2^64 - 2
+    expect_reloads("numbers near the top of the range",
+                   {{kTop, {"t0", "t1"}, {"t0", "t1"}}, {kTop, {"t0", "t1", "t2"}, {"t2"}},
+                    {kTop, {"t0", "t1", "t2", "t3"}, {"t3"}}, {kTop + 1, {"t1", "t2", "t3", "t4"}, {"t4"}},
+                    {kTop + 1, {"t1", "t2", "t3", "t4"}, {}}});
     expect_reloads("an empty or unreadable reload changes nothing",
                    {{std::nullopt, {"u0", "u1"}, {"u0", "u1"}}, {std::nullopt, {}, {}},
                     {std::nullopt, {"u0", "u1", "u2"}, {"u2"}}});
+}
+
+// The segments of a byte-range playlist share one URL; their ranges tell them
+// apart.
+TEST(SegmentMemory, ByteRangesOfOneUrlAreDifferentSegments)
+{
+    auto ranged = [](std::vector<std::uint64_t> offsets) {
+        PlaylistInfo p;
+        for (auto offset : offsets)
+            p.segments.push_back(MediaSegment{"all.ts", 1.0f, ByteRange{100, offset}, false});
+        return p;
+    };
+    SegmentMemory memory;
+    EXPECT_EQ(memory.take_new(ranged({0, 100})), (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(memory.take_new(ranged({0, 100, 200})), (std::vector<std::size_t>{2}));
+    EXPECT_EQ(memory.take_new(ranged({100, 200, 300})), (std::vector<std::size_t>{2}));
 }
 
 }  // namespace
