@@ -115,7 +115,11 @@ int run_receiver(int argc, char** argv, const StartupHooks& hooks)
     // Catalog, state and the first lists, all before the window shows.
     auto state = std::make_optional<StateHandle>(build_app_state(catalog.get(), *saved, volume, settings));
     receiver->setVolumeLevel(volume);
-    rebuild_station_list(*receiver, *state->access());
+    {
+        // What the window does on these changes comes once the state is free.
+        const ReceiverWindow::NotificationHold hold(*receiver);
+        rebuild_station_list(*receiver, *state->access());
+    }
     mark_startup_phase("catalog-and-state-ready");
 
     install_handlers(*receiver, HandlerContext{*state, *playback, autostart, program_path});

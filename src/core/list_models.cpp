@@ -4,6 +4,36 @@
 
 namespace korvane {
 
+template <typename Item>
+void RowListModel::update_rows(std::vector<Item>& rows, std::vector<Item> next)
+{
+    const std::size_t before = rows.size();
+    const std::size_t after = next.size();
+    if (after < before) {
+        beginRemoveRows({}, static_cast<int>(after), static_cast<int>(before) - 1);
+        rows.resize(after);
+        endRemoveRows();
+    }
+    // Each run of rows that differ is one change.
+    const std::size_t kept = std::min(before, after);
+    for (std::size_t i = 0; i < kept;) {
+        if (rows[i] == next[i]) {
+            ++i;
+            continue;
+        }
+        const std::size_t first = i;
+        for (; i < kept && !(rows[i] == next[i]); ++i)
+            rows[i] = std::move(next[i]);
+        Q_EMIT dataChanged(index(static_cast<int>(first)), index(static_cast<int>(i) - 1));
+    }
+    if (after > before) {
+        beginInsertRows({}, static_cast<int>(before), static_cast<int>(after) - 1);
+        rows.insert(rows.end(), std::make_move_iterator(next.begin() + static_cast<std::ptrdiff_t>(before)),
+                    std::make_move_iterator(next.end()));
+        endInsertRows();
+    }
+}
+
 int SidebarModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
@@ -35,11 +65,9 @@ QHash<int, QByteArray> SidebarModel::roleNames() const
             {SelectedRole, "selected"}};
 }
 
-void SidebarModel::replace(std::vector<SidebarItem> rows)
+void SidebarModel::setRows(std::vector<SidebarItem> rows)
 {
-    beginResetModel();
-    rows_ = std::move(rows);
-    endResetModel();
+    update_rows(rows_, std::move(rows));
 }
 
 int StationModel::rowCount(const QModelIndex& parent) const
@@ -80,33 +108,9 @@ QHash<int, QByteArray> StationModel::roleNames() const
             {HlsRole, "hls"}};
 }
 
-void StationModel::replace(std::vector<StationItem> rows)
+void StationModel::setRows(std::vector<StationItem> rows)
 {
-    const std::size_t before = rows_.size();
-    const std::size_t after = rows.size();
-    if (after < before) {
-        beginRemoveRows({}, static_cast<int>(after), static_cast<int>(before) - 1);
-        rows_.resize(after);
-        endRemoveRows();
-    }
-    // Each run of rows that differ is one change.
-    const std::size_t kept = std::min(before, after);
-    for (std::size_t i = 0; i < kept;) {
-        if (rows_[i] == rows[i]) {
-            ++i;
-            continue;
-        }
-        const std::size_t first = i;
-        for (; i < kept && !(rows_[i] == rows[i]); ++i)
-            rows_[i] = std::move(rows[i]);
-        Q_EMIT dataChanged(index(static_cast<int>(first)), index(static_cast<int>(i) - 1));
-    }
-    if (after > before) {
-        beginInsertRows({}, static_cast<int>(before), static_cast<int>(after) - 1);
-        rows_.insert(rows_.end(), std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(before)),
-                     std::make_move_iterator(rows.end()));
-        endInsertRows();
-    }
+    update_rows(rows_, std::move(rows));
 }
 
 }  // namespace korvane

@@ -29,30 +29,40 @@ struct StationItem {
     bool operator==(const StationItem&) const = default;
 };
 
-// List model whose rows are only ever replaced whole.
-class SidebarModel : public QAbstractListModel {
+// A list model of value rows that changes in place: given new rows, it tells
+// its views only what differs (each run of rows that changed, then the rows
+// added or removed at the end), so that a view keeps every row that still
+// shows the same data, and new rows equal to the old tell it nothing.
+class RowListModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+protected:
+    template <typename Item>
+    void update_rows(std::vector<Item>& rows, std::vector<Item> next);
+};
+
+// The view tabs, the genre chips or the area chips.
+class SidebarModel : public RowListModel {
     Q_OBJECT
 public:
     enum Role { CountTextRole = Qt::UserRole, LabelRole, CountRole, SelectedRole };
 
-    using QAbstractListModel::QAbstractListModel;
+    using RowListModel::RowListModel;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    void replace(std::vector<SidebarItem> rows);
+    void setRows(std::vector<SidebarItem> rows);
     const std::vector<SidebarItem>& rows() const { return rows_; }
 
 private:
     std::vector<SidebarItem> rows_;
 };
 
-// The station list's model. Its rows, too, are only ever replaced whole, but
-// views are told the smallest change that gets them there: the rows that
-// differ change in place and the tail is inserted or removed, so that a view
-// keeps the rows that still show the same station and rebuilds nothing else.
-class StationModel : public QAbstractListModel {
+// The station list's rows.
+class StationModel : public RowListModel {
     Q_OBJECT
 public:
     enum Role {
@@ -65,13 +75,13 @@ public:
         HlsRole,
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using RowListModel::RowListModel;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    void replace(std::vector<StationItem> rows);
+    void setRows(std::vector<StationItem> rows);
     const std::vector<StationItem>& rows() const { return rows_; }
 
 private:

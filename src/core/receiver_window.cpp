@@ -1,5 +1,7 @@
 #include "core/receiver_window.h"
 
+#include <algorithm>
+
 namespace korvane {
 
 ReceiverWindow::ReceiverWindow(QObject* parent) : QObject(parent) {}
@@ -14,7 +16,7 @@ void ReceiverWindow::setKnobImage(const QImage& image)
         return;
     knobImage_ = image;
     ++knobSerial_;
-    Q_EMIT knobImageChanged();
+    imageChanged(&knobImage_, &ReceiverWindow::knobImageChanged);
 }
 
 void ReceiverWindow::setGrilleImage(const QImage& image)
@@ -23,7 +25,7 @@ void ReceiverWindow::setGrilleImage(const QImage& image)
         return;
     grilleImage_ = image;
     ++grilleSerial_;
-    Q_EMIT grilleImageChanged();
+    imageChanged(&grilleImage_, &ReceiverWindow::grilleImageChanged);
 }
 
 QString ReceiverWindow::knobImageUrl() const
@@ -38,6 +40,49 @@ QString ReceiverWindow::grilleImageUrl() const
     if (grilleImage_.isNull())
         return {};
     return QStringLiteral("image://receiver/grille/%1").arg(grilleSerial_);
+}
+
+void ReceiverWindow::imageChanged(const void* key, void (ReceiverWindow::*changed)())
+{
+    if (holds_ == 0)
+        Q_EMIT(this->*changed)();
+    else if (!isHeld(key))
+        held_.push_back({key, nullptr, [this, changed] { Q_EMIT(this->*changed)(); }});
+}
+
+bool ReceiverWindow::isHeld(const void* key) const
+{
+    return std::any_of(held_.begin(), held_.end(), [key](const Held& held) { return held.key == key; });
+}
+
+void ReceiverWindow::hold()
+{
+    ++holds_;
+}
+
+void ReceiverWindow::release()
+{
+    if (--holds_ > 0)
+        return;
+    // One at a time, each taken off the list before it goes out: what a
+    // viewer does on it may run a handler, which holds and releases again
+    // and so sends the rest itself.
+    while (!held_.empty()) {
+        const Held next = std::move(held_.front());
+        held_.erase(held_.begin());
+        next.send();
+    }
+}
+
+ReceiverWindow::NotificationHold::NotificationHold(ReceiverWindow& window) : window_(&window)
+{
+    window.hold();
+}
+
+ReceiverWindow::NotificationHold::~NotificationHold()
+{
+    if (!window_.isNull())
+        window_->release();
 }
 
 std::optional<QString> ReceiverWindow::show()

@@ -9,7 +9,11 @@
 #include <QPointer>
 #include <QString>
 #include <QWindow>
+
+#include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace korvane {
 
@@ -144,11 +148,31 @@ public:
     void setKnobImage(const QImage& image);
     void setGrilleImage(const QImage& image);
 
-    // Each list rebuild replaces a model's rows whole.
-    void setViewTabs(std::vector<SidebarItem> rows) { viewTabs_.replace(std::move(rows)); }
-    void setGenreChips(std::vector<SidebarItem> rows) { genreChips_.replace(std::move(rows)); }
-    void setAreaChips(std::vector<SidebarItem> rows) { areaChips_.replace(std::move(rows)); }
-    void setStationRows(std::vector<StationItem> rows) { stationRows_.replace(std::move(rows)); }
+    // Each list rebuild gives every model its new rows; the model changes
+    // only the rows that differ.
+    void setViewTabs(std::vector<SidebarItem> rows) { giveRows(viewTabs_, std::move(rows)); }
+    void setGenreChips(std::vector<SidebarItem> rows) { giveRows(genreChips_, std::move(rows)); }
+    void setAreaChips(std::vector<SidebarItem> rows) { giveRows(areaChips_, std::move(rows)); }
+    void setStationRows(std::vector<StationItem> rows) { giveRows(stationRows_, std::move(rows)); }
+
+    // While a hold lasts, what the window would tell its viewers waits: each
+    // property's change signal and each model's new rows go out when the last
+    // hold ends, in the order they were first made, a change signal only when
+    // the value then differs from the one before the hold. Every handler and
+    // timer runs under one (weakly), so that whatever the front end does on
+    // a change, invoking another callback included, comes after the handler
+    // has given the application state back. Values read back during a hold
+    // are the new ones; a model's rows are the old ones until it ends.
+    class NotificationHold {
+    public:
+        explicit NotificationHold(ReceiverWindow& window);
+        ~NotificationHold();
+        NotificationHold(const NotificationHold&) = delete;
+        NotificationHold& operator=(const NotificationHold&) = delete;
+
+    private:
+        QPointer<ReceiverWindow> window_;
+    };
 
     // The platform window that shows this component; set by the front end.
     void setPlatformWindow(QWindow* window) { platformWindow_ = window; }
@@ -157,9 +181,6 @@ public:
     // Shows or hides the platform window; an error text when there is none.
     std::optional<QString> show();
     std::optional<QString> hide();
-
-    // A handle that does not keep the window alive.
-    QPointer<ReceiverWindow> asWeak() { return QPointer<ReceiverWindow>(this); }
 
 Q_SIGNALS:
     void currentIndexChanged();
@@ -219,15 +240,56 @@ Q_SIGNALS:
 
 private:
     // The one way a property changes: the new value is stored and its change
-    // signal fires only when it differs from the old one.
+    // signal fires only when it differs from the old one (during a hold, when
+    // it ends and the value still differs).
     template <typename T>
     void assign(T& field, const T& value, void (ReceiverWindow::*changed)())
     {
         if (field == value)
             return;
+        if (holds_ > 0 && !isHeld(&field)) {
+            held_.push_back({&field, nullptr, [this, &field, before = field, changed] {
+                                 if (!(field == before))
+                                     Q_EMIT(this->*changed)();
+                             }});
+        }
         field = value;
-        Q_EMIT(this->*changed)();
+        if (holds_ == 0)
+            Q_EMIT(this->*changed)();
     }
+
+    template <typename Model, typename Item>
+    void giveRows(Model& model, std::vector<Item> rows)
+    {
+        if (holds_ == 0) {
+            model.setRows(std::move(rows));
+            return;
+        }
+        for (Held& held : held_) {
+            if (held.key == &model) {
+                *std::static_pointer_cast<std::vector<Item>>(held.rows) = std::move(rows);
+                return;
+            }
+        }
+        auto kept = std::make_shared<std::vector<Item>>(std::move(rows));
+        held_.push_back({&model, kept, [&model, kept] { model.setRows(std::move(*kept)); }});
+    }
+
+    // A change waiting for the last hold to end: a property (key: its field)
+    // or a model's new rows (key: the model).
+    struct Held {
+        const void* key;
+        std::shared_ptr<void> rows;
+        std::function<void()> send;
+    };
+    bool isHeld(const void* key) const;
+    void hold();
+    void release();
+    // A picture's signal, which fires for every new picture.
+    void imageChanged(const void* key, void (ReceiverWindow::*changed)());
+
+    int holds_ = 0;
+    std::vector<Held> held_;
 
     int currentIndex_ = -1;
     QString statusText_ = status_text(StatusLine::Standby);

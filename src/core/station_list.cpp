@@ -190,26 +190,20 @@ void rebuild_station_list(ReceiverWindow& window, AppState& state)
     tabs.reserve(kViewTabs.size());
     for (const ViewTabInfo& tab : kViewTabs)
         tabs.push_back(counted(qstring(tab.sidebar_label), source_size(state, tab.tab), state.tab == tab.tab));
-    // A sidebar model is replaced only when its rows changed: most rebuilds (a
-    // search above all) leave them as they were, and a replaced model has its
-    // chips built anew.
-    if (window.viewTabs()->rows() != tabs)
-        window.setViewTabs(std::move(tabs));
+    window.setViewTabs(std::move(tabs));
 
     std::vector<SidebarItem> genres;
     genres.reserve(kGenres.size());
     for (const Genre& genre : kGenres)
         genres.push_back(SidebarItem{QString(), qstring(genre.label), 0, state.genre == genre.key});
-    if (window.genreChips()->rows() != genres)
-        window.setGenreChips(std::move(genres));
+    window.setGenreChips(std::move(genres));
 
     std::vector<SidebarItem> areas;
     areas.reserve(kRegions.size());
     for (std::size_t r = 0; r < kRegions.size(); ++r)
         areas.push_back(counted(qstring(kRegions[r]), static_cast<std::size_t>(index.region_counts[r]),
                                 state.region == kRegions[r]));
-    if (window.areaChips()->rows() != areas)
-        window.setAreaChips(std::move(areas));
+    window.setAreaChips(std::move(areas));
 }
 
 Raw station_from_link(const LinkRec& link)

@@ -17,8 +17,9 @@ inline constexpr std::size_t kMaxRecents = 40;
 // Rebuilds what the station list and the left panel show from the state: the
 // source of the view tab, narrowed by the search text and (on the
 // all-stations tab only) the genre and area chips, becomes state.view; the
-// selection is cleared; the window's four list models are replaced whole and
-// its count and summary texts set.
+// selection is cleared; the window's four list models get their new rows
+// (each changes only the rows that differ) and its count and summary texts
+// are set.
 void rebuild_station_list(ReceiverWindow& window, AppState& state);
 
 // The station record of a direct link: id "link:" + the trimmed URL, the

@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QMetaProperty>
 #include <QSignalSpy>
+
+#include <functional>
 
 using namespace korvane;
 using korvane::testing::DataFolder;
@@ -544,3 +547,88 @@ TEST(Handlers, DoNothingOnceTheWindowIsGone)
     EXPECT_EQ(playback.use_count(), 1);
     EXPECT_FALSE(state.in_use());
 }
+
+namespace {
+
+// A front end that invokes a window callback at once from any change
+// notification: every property's change signal and every change of the four
+// models. It echoes only while it has budget left.
+class Echo : public QObject {
+    Q_OBJECT
+public:
+    Echo(ReceiverWindow& window, std::function<void()> callback) : callback_(std::move(callback))
+    {
+        const QMetaMethod slot = metaObject()->method(metaObject()->indexOfSlot("changed()"));
+        const QMetaObject* meta = window.metaObject();
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            if (meta->property(i).hasNotifySignal())
+                connect(&window, meta->property(i).notifySignal(), this, slot);
+        }
+        for (QAbstractItemModel* model : std::initializer_list<QAbstractItemModel*>{
+                 window.viewTabs(), window.genreChips(), window.areaChips(), window.stationRows()}) {
+            connect(model, &QAbstractItemModel::dataChanged, this, &Echo::changed);
+            connect(model, &QAbstractItemModel::rowsInserted, this, &Echo::changed);
+            connect(model, &QAbstractItemModel::rowsRemoved, this, &Echo::changed);
+            connect(model, &QAbstractItemModel::modelReset, this, &Echo::changed);
+        }
+    }
+
+    int budget = 0;
+    int echoed = 0;
+
+public Q_SLOTS:
+    void changed()
+    {
+        if (budget == 0)
+            return;
+        --budget;
+        ++echoed;
+        callback_();
+    }
+
+private:
+    std::function<void()> callback_;
+};
+
+}  // namespace
+
+// Whatever a front end does on a change, even invoking a callback that takes
+// the state, comes after the handler that made the change has given the state
+// back: no order of handlers ends the program.
+TEST(Handlers, ACallbackInvokedFromAChangeNotificationRunsAfterTheHandler)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Receiver&)> run;
+    };
+    const Case cases[] = {
+        {"add-direct-link", [](Receiver& r) { Q_EMIT r.window.addDirectLink(QStringLiteral("台"), QStringLiteral("http://radio.test/l.mp3")); }},
+        {"search-changed", [](Receiver& r) { Q_EMIT r.window.searchChanged(QStringLiteral("台")); }},
+        {"setting-toggled", [](Receiver& r) { Q_EMIT r.window.settingToggled(QStringLiteral("shuffle"), true); }},
+        {"select-view", [](Receiver& r) { Q_EMIT r.window.selectView(2); }},
+        {"select-genre", [](Receiver& r) { Q_EMIT r.window.selectGenre(0); }},
+        {"select-area", [](Receiver& r) { Q_EMIT r.window.selectArea(0); }},
+        {"select-station", [](Receiver& r) { Q_EMIT r.window.selectStation(1); }},
+        {"toggle-favourite", [](Receiver& r) { Q_EMIT r.window.toggleFavourite(0); }},
+        {"volume-step", [](Receiver& r) { Q_EMIT r.window.volumeStep(-5); }},
+        {"toggle-mute", [](Receiver& r) { Q_EMIT r.window.toggleMute(); }},
+        {"play-pause", [](Receiver& r) { Q_EMIT r.window.playPause(); }},
+        {"next-station", [](Receiver& r) { Q_EMIT r.window.nextStation(); }},
+        {"prev-station", [](Receiver& r) { Q_EMIT r.window.prevStation(); }},
+        {"the status poll's skip", [](Receiver& r) {
+             r.playback->fail("HTTP 404");
+             r.poll();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Receiver r;
+        Echo echo(r.window, [&r] { Q_EMIT r.window.toggleFavourite(0); });
+        echo.budget = 3;
+        c.run(r);
+        EXPECT_GT(echo.echoed, 0);
+        EXPECT_FALSE(r.state.in_use());
+    }
+}
+
+#include "handlers_test.moc"

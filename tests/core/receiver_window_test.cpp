@@ -77,7 +77,7 @@ TEST(ReceiverWindow, ChangeSignalFiresOnlyOnARealChange)
     EXPECT_EQ(knob.count(), 2);
 }
 
-TEST(ReceiverWindow, ModelsAreReplacedWhole)
+TEST(ReceiverWindow, ModelsHoldTheRowsTheyAreGiven)
 {
     ReceiverWindow w;
     QAbstractItemModelTester tester(w.stationRows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -106,10 +106,10 @@ std::vector<korvane::StationItem> station_rows(std::initializer_list<const char*
     return rows;
 }
 
-// What a view is told when the station rows are replaced: changed runs as
+// What a view is told when the station rows are given anew: changed runs as
 // "first-last", then rows inserted or removed at the end as "+first-last" and
 // "-first-last".
-struct StationRowsReplaced {
+struct StationRowsGiven {
     const char* what;
     std::vector<korvane::StationItem> before;
     std::vector<korvane::StationItem> after;
@@ -118,11 +118,11 @@ struct StationRowsReplaced {
 
 }  // namespace
 
-// The rows are replaced whole; a view is told only what differs, so that it
-// keeps the rows that show the same station.
-TEST(ReceiverWindow, StationRowsReplacedTellTheViewOnlyWhatDiffers)
+// A view is told only what differs, so that it keeps the rows that show the
+// same station.
+TEST(ReceiverWindow, StationRowsGivenAnewTellTheViewOnlyWhatDiffers)
 {
-    const std::vector<StationRowsReplaced> cases = {
+    const std::vector<StationRowsGiven> cases = {
         {"the same rows", station_rows({"a", "b", "c"}), station_rows({"a", "b", "c"}), {}},
         {"one row differs", station_rows({"a", "b", "c"}), station_rows({"a", "x", "c"}), {"1-1"}},
         {"two runs differ", station_rows({"a", "b", "c", "d", "e"}), station_rows({"x", "y", "c", "z", "e"}),
@@ -159,6 +159,70 @@ TEST(ReceiverWindow, StationRowsReplacedTellTheViewOnlyWhatDiffers)
             EXPECT_EQ(model->data(model->index(i), korvane::StationModel::NameRole).toString(),
                       c.after[static_cast<std::size_t>(i)].name);
     }
+}
+
+// The sidebar models change in place the same way: equal rows tell a view
+// nothing, a chip that lights up is one changed row.
+TEST(ReceiverWindow, SidebarRowsChangeInPlace)
+{
+    ReceiverWindow w;
+    const std::vector<korvane::SidebarItem> chips = {{QString(), QStringLiteral("新闻"), 0, false},
+                                                     {QString(), QStringLiteral("音乐"), 0, false}};
+    w.setGenreChips(chips);
+    QAbstractItemModelTester tester(w.genreChips(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy changed(w.genreChips(), &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(w.genreChips(), &QAbstractItemModel::modelReset);
+    w.setGenreChips(chips);
+    EXPECT_EQ(changed.count(), 0);
+    auto lit = chips;
+    lit[1].selected = true;
+    w.setGenreChips(lit);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].value<QModelIndex>().row(), 1);
+    EXPECT_EQ(changed[0][1].value<QModelIndex>().row(), 1);
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_TRUE(w.genreChips()->data(w.genreChips()->index(1), korvane::SidebarModel::SelectedRole).toBool());
+}
+
+// During a hold the new values can be read at once, but their change
+// signals and the models' new rows wait for the last hold to end; a value
+// changed and changed back signals nothing.
+TEST(ReceiverWindow, NotificationsWaitForTheLastHoldToEnd)
+{
+    ReceiverWindow w;
+    QSignalSpy status(&w, &ReceiverWindow::statusTextChanged);
+    QSignalSpy index(&w, &ReceiverWindow::currentIndexChanged);
+    QSignalSpy volume(&w, &ReceiverWindow::volumeLevelChanged);
+    QSignalSpy rowsIn(w.stationRows(), &QAbstractItemModel::rowsInserted);
+    std::vector<QString> order;
+    QObject::connect(&w, &ReceiverWindow::currentIndexChanged, [&] { order.push_back(QStringLiteral("index")); });
+    QObject::connect(&w, &ReceiverWindow::statusTextChanged, [&] { order.push_back(QStringLiteral("status")); });
+    {
+        const ReceiverWindow::NotificationHold outer(w);
+        {
+            const ReceiverWindow::NotificationHold inner(w);
+            w.setCurrentIndex(2);
+            w.setStatusText(QStringLiteral("接收 ON AIR"));
+            w.setCurrentIndex(5);
+            w.setVolumeLevel(30);
+            w.setVolumeLevel(70);
+            w.setStationRows(station_rows({"a"}));
+            w.setStationRows(station_rows({"a", "b"}));
+        }
+        EXPECT_EQ(w.currentIndex(), 5);
+        EXPECT_EQ(w.statusText(), QStringLiteral("接收 ON AIR"));
+        EXPECT_EQ(index.count() + status.count() + volume.count() + rowsIn.count(), 0);
+        EXPECT_EQ(w.stationRows()->rowCount(), 0);
+    }
+    EXPECT_EQ(index.count(), 1);
+    EXPECT_EQ(status.count(), 1);
+    EXPECT_EQ(volume.count(), 0);
+    EXPECT_EQ(order, (std::vector<QString>{QStringLiteral("index"), QStringLiteral("status")}));
+    ASSERT_EQ(rowsIn.count(), 1);
+    EXPECT_EQ(w.stationRows()->rows(), station_rows({"a", "b"}));
+    // Without a hold, each goes out at once.
+    w.setCurrentIndex(1);
+    EXPECT_EQ(index.count(), 2);
 }
 
 namespace {

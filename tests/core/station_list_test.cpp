@@ -230,25 +230,26 @@ INSTANTIATE_TEST_SUITE_P(
                    {"bj", "sh", "gd", "cctv", "none", "rock"}, "6 个电台 · 华南 · news"},
         FilterCase{"empty view", 0, "nothing matches this", "", "", {}, "0 个电台 · 全部为中国"}));
 
-// A sidebar model is replaced when its rows change and only then: a search
-// leaves all three as they are, a genre chip replaces the chips alone.
-TEST_F(StationList, SidebarModelsAreReplacedOnlyWhenTheirRowsChange)
+// A sidebar model changes only the rows that differ: a search leaves all
+// three as they are, a genre chip changes the chips alone.
+TEST_F(StationList, SidebarModelsChangeOnlyWhenTheirRowsDiffer)
 {
     rebuild();
-    QSignalSpy tabs(window.viewTabs(), &QAbstractItemModel::modelReset);
-    QSignalSpy genres(window.genreChips(), &QAbstractItemModel::modelReset);
-    QSignalSpy areas(window.areaChips(), &QAbstractItemModel::modelReset);
+    QSignalSpy tabs(window.viewTabs(), &QAbstractItemModel::dataChanged);
+    QSignalSpy genres(window.genreChips(), &QAbstractItemModel::dataChanged);
+    QSignalSpy areas(window.areaChips(), &QAbstractItemModel::dataChanged);
+    const auto told = [&] { return std::vector<qsizetype>{tabs.count(), genres.count(), areas.count()}; };
     state.query = "北京";
     rebuild();
-    EXPECT_EQ(std::vector<int>({tabs.count(), genres.count(), areas.count()}), std::vector<int>({0, 0, 0}));
+    EXPECT_EQ(told(), (std::vector<qsizetype>{0, 0, 0}));
     state.genre = "news";
     rebuild();
-    EXPECT_EQ(std::vector<int>({tabs.count(), genres.count(), areas.count()}), std::vector<int>({0, 1, 0}));
+    EXPECT_EQ(told(), (std::vector<qsizetype>{0, 1, 0}));
     EXPECT_TRUE(window.genreChips()->rows()[0].selected);
     state.favs = {"bj"};
     state.tab = ViewTab::Favourites;
     rebuild();
-    EXPECT_EQ(std::vector<int>({tabs.count(), genres.count(), areas.count()}), std::vector<int>({1, 1, 0}));
+    EXPECT_EQ(told(), (std::vector<qsizetype>{1, 1, 0}));
     EXPECT_EQ(window.viewTabs()->rows()[1].count, 1);
     EXPECT_TRUE(window.viewTabs()->rows()[1].selected);
 }

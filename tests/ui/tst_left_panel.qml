@@ -104,14 +104,21 @@ TestCase {
         compare(count.x + count.width, 216)
     }
 
-    function test_replacing_tabs_recreates_them() {
+    function test_tabs_given_new_rows_change_in_place() {
         setSidebar("viewTabs", fourTabs)
         const before = find("viewTab1")
         setSidebar("viewTabs", fourTabs)
+        compare(find("viewTab1"), before)
+        const rows = JSON.parse(JSON.stringify(fourTabs))
+        rows[1].countText = "4"
+        rows[1].selected = true
+        setSidebar("viewTabs", rows)
         const after = find("viewTab1")
-        verify(before !== after)
+        compare(after, before)
         compare(after.index, 1)
-        compare(after.item.countText, "3")
+        compare(after.item.countText, "4")
+        compare(find("accentBar", after).color, Qt.color("#e0483c"))
+        compare(find("tabCount", find("viewTab2")).text, fourTabs[2].countText)
     }
 
     function test_chips_invoke_their_callbacks_with_their_index() {
