@@ -5,17 +5,13 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 
-#include <cstdio>
-#include <ctime>
+#include "base/startup_timeline.h"
 
 int main(int argc, char** argv)
 {
     // The same mark the program makes on entering main, so that the
     // benchmark can show how much of the start both share.
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    std::fprintf(stderr, "startup-phase main %.3f\n", static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6);
-    std::fflush(stderr);
+    korvane::mark_startup_phase("main");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QGuiApplication app(argc, argv);
     QQmlApplicationEngine engine;

@@ -64,10 +64,10 @@ def measure(harness, url, tmp, seconds, runs, label, first_sound_limit, ratio_go
                 continue
             (cold if i == 0 else warm).append(first)
             (cold_steps if i == 0 else warm_steps).append(steps)
-    print_first_sound(label + "request_play to first sound in the ring, codec libraries loaded:", warm,
+    print_first_sound(label + "request_play to first sound in the ring, later plays:", warm,
                       first_sound_goal)
     print_steps(label, warm_steps)
-    print_first_sound(label + "first play of the process (loads the codec libraries):", cold, "")
+    print_first_sound(label + "first play of the process:", cold, "")
     print_steps(label, cold_steps)
 
 
@@ -75,7 +75,7 @@ def measure(harness, url, tmp, seconds, runs, label, first_sound_limit, ratio_go
 # has them between start-up and its first play (the autoplay step waits 600 ms
 # after the window shows): the worker has built its HTTP client by then.
 IDLE_BEFORE_PLAY = 0.6
-# Plays after the first in each run, each after a stop, the libraries loaded.
+# Plays after the first in each run, each after a stop.
 WARM_PLAYS = 2
 
 

@@ -5,11 +5,11 @@
    through the real engine (tools/korvane_play, SDL's disk driver
    writing to /dev/null), beside `ffmpeg -re -i URL -f null -` on the same
    stream in the same run (a decode-only floor), and their ratio.
-2. Time from request_play to the first sound in the ring on loopback, once
-   the codec libraries are loaded and, separately, for the first play of a
-   process, which loads them; each with the median time to every step on the
-   way (worker took the request, codec libraries, response header, probe,
-   container header, decoder, first packet, first frame, sound in the ring).
+2. Time from request_play to the first sound in the ring on loopback, for
+   later plays and, separately, for the first play of a process; each with
+   the median time to every step on the way (worker took the request,
+   response header, probe, container header, decoder, first packet, first
+   frame, sound in the ring).
 3. Both again for a live HLS playlist of MPEG-TS/AAC segments
    (bench/hls_bench.py, which also runs on its own).
 

@@ -175,6 +175,11 @@ def main():
         if spans:
             print(f"  {label:42s} {median_ms(spans):7.1f}")
             previous = key
+    # The engine module opens on a thread of its own; start-up takes it
+    # before it reads the settings (QML loaded -> catalog and state ready).
+    ready = [run["engine-ready"] - run["main"] for run in phases["korvane"] if "engine-ready" in run and "main" in run]
+    if ready:
+        print(f"  {'main -> engine ready (its own thread)':42s} {median_ms(ready):7.1f}")
     floor_main = [run["main"] for run in phases["bare window"] if "main" in run]
     floor_rest = [run["frame"] - run["main"] for run in phases["bare window"] if "main" in run]
     if floor_main:

@@ -12,15 +12,13 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 
+#include "base/startup_timeline.h"
+
 #include <cstdio>
-#include <ctime>
 
 int main(int argc, char** argv)
 {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    std::fprintf(stderr, "startup-phase main %.3f\n", static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6);
-    std::fflush(stderr);
+    korvane::mark_startup_phase("main");
     if (argc < 2) {
         std::fprintf(stderr, "usage: bench_text_floor WINDOW.qml FONT.ttf...\n");
         return 2;

@@ -6,29 +6,32 @@
 // poll) for S seconds (default 5), or for A seconds from the moment it is on
 // air and sounding when that ends sooner, and prints, each on its own line:
 //   flags <ms> tuning=<0|1> on_air=<0|1>   every change the poll saw
-//   first_sound_ms=<ms>                    request_play to the first ring sound
-//   steps <name>=<ms> ...                  request_play to each step reached
-//                                          on the way there (fractional ms)
+//   first_sound_ms=<ms>                    request_play to the first sound of
+//                                          this request in the ring
+//   steps <name>=<ms> ...                  request_play to each step this
+//                                          request reached on the way there
+//                                          (fractional ms)
 //   status=<text>                          the failure text at the end, if any
 //   saw_tuning=<0|1> saw_on_air=<0|1>
 //   log: <line>                            the engine's log lines of this run
 // --idle-before waits S seconds between start_audio and the first request, as
 // the program does between start-up and its first play (default 0): the
 // worker has then built its HTTP client and waits for the request.
-// --plays plays the URL N times (default 1): the first loads the codec
-// libraries, each later one starts after a stop and the same idle wait, with
-// the libraries loaded. The poll lines, the first sound and the steps are
-// printed for each play, the rest once at the end.
+// --plays plays the URL N times (default 1): each later one starts after a
+// stop and the same idle wait, and is timed from its own request (sound the
+// stopped stream still leaves in the ring is not its). The poll lines, the
+// first sound and the steps are printed for each play, the rest once at the
+// end.
 // With SDL_AUDIODRIVER=disk the output goes to SDL_DISKAUDIOFILE. The log
 // folder is $LOCALAPPDATA/KORVANE Native; without LOCALAPPDATA a temporary
 // one is used and removed.
 #include "engine/player.h"
-#include "engine/shared_audio_state.h"
-#include "engine/start_timeline.h"
+#include "engine/start_steps.h"
 
-#include <algorithm>
 #include "base/log.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -101,12 +104,46 @@ long ms_since(Clock::time_point start)
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
 
+// When the newest play request reached each step to its first sound; the
+// steps of an older request are not kept.
+class StepTimes final : public korvane::StartObserver {
+public:
+    void reached(std::uint64_t request, korvane::StartStep step) override
+    {
+        const auto now = Clock::now();
+        std::lock_guard lock(lock_);
+        if (step == korvane::StartStep::Requested) {
+            request_ = request;
+            at_.fill(std::nullopt);
+        } else if (request != request_) {
+            return;
+        }
+        at_[static_cast<std::size_t>(step)] = now;
+    }
+
+    // Time from the request to `step`, once that is reached.
+    std::optional<std::chrono::microseconds> since_request(korvane::StartStep step) const
+    {
+        std::lock_guard lock(lock_);
+        const auto& start = at_[static_cast<std::size_t>(korvane::StartStep::Requested)];
+        const auto& at = at_[static_cast<std::size_t>(step)];
+        if (!start || !at)
+            return std::nullopt;
+        return std::chrono::duration_cast<std::chrono::microseconds>(*at - *start);
+    }
+
+private:
+    mutable std::mutex lock_;
+    std::uint64_t request_ = 0;                                              // lock_
+    std::array<std::optional<Clock::time_point>, korvane::kStartStepCount> at_;  // lock_
+};
+
 // "steps", then name=<ms> for each step the newest request has reached.
-void print_steps(const korvane::StartTimeline& timeline)
+void print_steps(const StepTimes& times)
 {
     std::cout << "steps";
     for (std::size_t i = 0; i < korvane::kStartStepCount; ++i) {
-        if (const auto at = timeline.since_request(static_cast<korvane::StartStep>(i))) {
+        if (const auto at = times.since_request(static_cast<korvane::StartStep>(i))) {
             char ms[32];
             std::snprintf(ms, sizeof ms, "%.2f", static_cast<double>(at->count()) / 1000.0);
             std::cout << ' ' << korvane::kStartStepNames[i] << '=' << ms;
@@ -137,6 +174,8 @@ int main(int argc, char** argv)
     const auto log_start = std::filesystem::exists(log_path) ? std::filesystem::file_size(log_path) : 0;
 
     korvane::AudioOptions audio;
+    auto steps = std::make_shared<StepTimes>();
+    audio.steps = steps;
     if (options->read_timeout_ms)
         audio.http.read_timeout = std::chrono::milliseconds(*options->read_timeout_ms);
 
@@ -163,9 +202,8 @@ int main(int argc, char** argv)
             bool first = true;
             while (Clock::now() < end) {
                 if (!first_sound_ms) {
-                    std::lock_guard lock(player.shared()->ring_lock);
-                    if (!player.shared()->ring.empty())
-                        first_sound_ms = ms_since(start);
+                    if (const auto at = steps->since_request(korvane::StartStep::FirstSound))
+                        first_sound_ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(*at).count());
                 }
                 const auto status = korvane::read_audio_status(player);
                 const bool now_tuning = status.state == korvane::PlaybackState::Tuning;
@@ -193,7 +231,7 @@ int main(int argc, char** argv)
             }
             if (first_sound_ms)
                 std::cout << "first_sound_ms=" << *first_sound_ms << "\n";
-            print_steps(player.shared()->start_timeline);
+            print_steps(*steps);
         }
         korvane::request_stop(player);
     }

@@ -21,9 +21,9 @@ private:
 
 }  // namespace
 
-std::shared_ptr<PlaybackControl> engine_playback(PlayerHandle handle)
+std::unique_ptr<PlaybackControl> engine_playback(PlayerHandle handle)
 {
-    return std::make_shared<EnginePlayback>(std::move(handle));
+    return std::make_unique<EnginePlayback>(std::move(handle));
 }
 
 }  // namespace korvane

@@ -7,9 +7,9 @@
 
 namespace korvane {
 
-// Playback through the engine: the one place where the core meets it.
-// Releasing the last reference releases the handle, which shuts the engine
+// Playback through the engine: the one place where the core meets it, inside
+// the engine module. Releasing it releases the handle, which shuts the engine
 // down.
-std::shared_ptr<PlaybackControl> engine_playback(PlayerHandle handle);
+std::unique_ptr<PlaybackControl> engine_playback(PlayerHandle handle);
 
 }  // namespace korvane

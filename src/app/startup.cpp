@@ -1,16 +1,13 @@
 #include "app/startup.h"
 
-#include "engine/player.h"
-#include "engine/net/curl_library.h"
 #include "core/platform/autostart.h"
 #include "core/handlers.h"
 #include "base/log.h"
 #include "core/panel_images.h"
 #include "base/panic.h"
-#include "app/engine_playback.h"
-#include "app/heap_warmup.h"
+#include "app/engine_loader.h"
 #include "app/qt_messages.h"
-#include "app/startup_timeline.h"
+#include "base/startup_timeline.h"
 #include "core/receiver_window.h"
 #include "core/timers.h"
 #include "core/tuning.h"
@@ -56,8 +53,6 @@ bool wants_autoplay(int argc, char** argv)
 int run_receiver(int argc, char** argv, const StartupHooks& hooks)
 {
     mark_startup_phase("main");
-    // About what the window's objects take from the heap by its first frame.
-    const HeapWarmup heap(std::size_t{12} << 20);
     trim_log();
     install_fatal_error_hook();
     log_line("启动");
@@ -75,12 +70,16 @@ int run_receiver(int argc, char** argv, const StartupHooks& hooks)
     QGuiApplication app(argc, argv);
     mark_startup_phase("toolkit-up");
 
-    // The audio output opens on a thread of its own while the window loads
-    // (loading the audio library and starting the device take a while and
-    // touch nothing the window uses); the result is taken where it was
-    // always needed, before the settings are read. Neither side logs in
-    // between, so the log's order is unchanged.
-    auto audio = std::async(std::launch::async, [] { return start_audio(); });
+    // The engine module opens on a thread of its own while the window loads:
+    // loading it and the hundred-odd libraries it needs, then starting the
+    // audio output, take a while and touch nothing the window uses. The
+    // result is taken where it was always needed, before the settings are
+    // read. Neither side logs in between, so the log's order is unchanged.
+    auto engine = std::async(std::launch::async, [] {
+        auto playback = start_engine_playback(engine_module_path());
+        mark_startup_phase("engine-ready");
+        return playback;
+    });
 
     auto receiver = std::make_unique<ReceiverWindow>();
     auto host = std::make_unique<WindowHost>();
@@ -91,7 +90,7 @@ int run_receiver(int argc, char** argv, const StartupHooks& hooks)
     receiver->setGrilleImage(grille.get());
     receiver->setOnline(true);
 
-    auto playback = std::make_optional(engine_playback(audio.get()));
+    auto playback = std::make_optional(engine.get());
 
     // Settings: volume and knob, then the five settings, the start-with-
     // Windows value brought in line with them.
@@ -150,18 +149,6 @@ int run_receiver(int argc, char** argv, const StartupHooks& hooks)
         return platform_error(*error);
     }
     mark_startup_phase("shown");
-    // Once the first frame is out, the network library opens on a thread of
-    // its own, so that the first play does not wait for it. Joined on return.
-    std::future<void> network;
-    if (auto* quick = qobject_cast<QQuickWindow*>(receiver->window())) {
-        QObject::connect(
-            quick, &QQuickWindow::frameSwapped, receiver.get(),
-            [&network] {
-                if (!network.valid())
-                    network = std::async(std::launch::async, open_network_library);
-            },
-            Qt::SingleShotConnection);
-    }
     if (wants_autoplay(argc, argv))
         start_autoplay_timer(*receiver, *playback, *state);
     if (hooks.on_shown)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/list_models.h"
+#include "core/qstring.h"
 #include "core/settings.h"
 #include "core/status_line.h"
+#include "core/view_tab.h"
 
 #include <QImage>
 #include <QObject>
@@ -306,7 +308,7 @@ private:
     int clockDigit4_ = 0;
     QString clockText_ = QStringLiteral("10:24");
     int volumeLevel_ = kDefaultVolume;
-    QString listTitle_ = QStringLiteral("电台库");
+    QString listTitle_ = qstring(view_tab_info(ViewTab::Catalog).list_title);
     QString listSummary_ = QStringLiteral("正在连接目录…");
     QString stationCountText_ = QStringLiteral("0 个电台");
     QString searchText_ = QString();

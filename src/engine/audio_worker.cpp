@@ -32,10 +32,6 @@ PlaybackResult play_stream(const HttpClient& client, Playback& playback, const s
 
 PlaybackResult HttpStreamPlayer::play(Playback& playback, const std::string& url)
 {
-    // The codec libraries are loaded only once a station plays.
-    if (auto codecs = load_codecs_(); !codecs)
-        return Failure{codecs.error()};
-    playback.reached(StartStep::CodecsReady);
     // The codec library's own diagnostics would go to standard error; the
     // engine reports what matters through its own texts.
     av_log_set_level(AV_LOG_QUIET);
@@ -49,7 +45,8 @@ PlaybackResult HttpStreamPlayer::play(Playback& playback, const std::string& url
     return result;
 }
 
-void run_audio_worker(AudioCommandChannel& commands, SharedAudioState& shared, StreamPlayer& player)
+void run_audio_worker(AudioCommandChannel& commands, SharedAudioState& shared, StreamPlayer& player,
+                      StartObserver* steps)
 {
     while (auto command = commands.receive()) {
         if (std::holds_alternative<ShutdownRequest>(*command))
@@ -60,7 +57,7 @@ void run_audio_worker(AudioCommandChannel& commands, SharedAudioState& shared, S
         if (shared.generation.load() != play->generation)
             continue;  // superseded while it waited: only the newest request is fetched
 
-        Playback playback(shared, commands, play->generation);
+        Playback playback(shared, commands, play->generation, steps);
         playback.reached(StartStep::Taken);
         const PlaybackResult result = player.play(playback, play->url);
         if (shared.generation.load() != play->generation)
@@ -81,11 +78,12 @@ void run_audio_worker(AudioCommandChannel& commands, SharedAudioState& shared, S
 }
 
 void audio_worker_main(std::shared_ptr<AudioCommandChannel> commands,
-                       std::shared_ptr<SharedAudioState> shared, HttpClientSettings settings)
+                       std::shared_ptr<SharedAudioState> shared, HttpClientSettings settings,
+                       std::shared_ptr<StartObserver> steps)
 {
     {
         HttpStreamPlayer player(std::move(settings));
-        run_audio_worker(*commands, *shared, player);
+        run_audio_worker(*commands, *shared, player, steps.get());
     }
     // Later sends are dropped.
     commands->close();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/audio_command.h"
-#include "engine/decode/codec_library.h"
 #include "engine/net/http_client.h"
 #include "engine/net/http_settings.h"
 #include "engine/playback.h"
@@ -30,33 +29,31 @@ public:
 // fails. Never touches `status`.
 PlaybackResult play_stream(const HttpClient& client, Playback& playback, const std::string& url);
 
-// play_stream over one HTTP client built from `settings`, once `load_codecs`
-// has made the codec libraries callable; when it fails, the playback fails
-// with its text. Its transfers end as soon as the playback should stop, and
-// a failure that comes of that is a quiet end.
+// play_stream over one HTTP client built from `settings`. Its transfers end
+// as soon as the playback should stop, and a failure that comes of that is a
+// quiet end.
 class HttpStreamPlayer final : public StreamPlayer {
 public:
-    explicit HttpStreamPlayer(HttpClientSettings settings, CodecLoader load_codecs = load_codec_libraries)
-        : client_(std::move(settings)), load_codecs_(std::move(load_codecs))
-    {
-    }
+    explicit HttpStreamPlayer(HttpClientSettings settings) : client_(std::move(settings)) {}
     PlaybackResult play(Playback& playback, const std::string& url) override;
 
 private:
     HttpClient client_;
-    CodecLoader load_codecs_;
 };
 
 // The worker's loop: takes commands until ShutdownRequest or a closed
 // channel, skips a PlayRequest that a newer request or a stop superseded while
 // it waited (no fetch, no report), plays each other one and reports its end ("播放结束") or failure
 // ("播放失败: " + text, and the text into `status`) only while its generation
-// is still current; otherwise the result is dropped.
-void run_audio_worker(AudioCommandChannel& commands, SharedAudioState& shared, StreamPlayer& player);
+// is still current; otherwise the result is dropped. `steps`, when given, is
+// told of each playback's steps.
+void run_audio_worker(AudioCommandChannel& commands, SharedAudioState& shared, StreamPlayer& player,
+                      StartObserver* steps = nullptr);
 
 // The body of the thread "korvane-audio": builds the HTTP client, runs the
-// loop, then lets go of the channel and the shared state.
+// loop, then lets go of the channel, the shared state and the observer.
 void audio_worker_main(std::shared_ptr<AudioCommandChannel> commands,
-                       std::shared_ptr<SharedAudioState> shared, HttpClientSettings settings);
+                       std::shared_ptr<SharedAudioState> shared, HttpClientSettings settings,
+                       std::shared_ptr<StartObserver> steps = nullptr);
 
 }  // namespace korvane

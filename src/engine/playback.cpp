@@ -10,8 +10,8 @@ extern "C" {
 namespace korvane {
 
 Playback::Playback(SharedAudioState& shared, const AudioCommandChannel& commands,
-                   std::uint64_t generation)
-    : shared_(shared), commands_(commands), generation_(generation)
+                   std::uint64_t generation, StartObserver* steps)
+    : shared_(shared), commands_(commands), generation_(generation), steps_(steps)
 {
 }
 
@@ -42,8 +42,11 @@ void Playback::take_frame(const AVFrame& frame)
 
 void Playback::reached(StartStep step)
 {
-    if (is_current())
-        shared_.start_timeline.mark(step);
+    const auto index = static_cast<std::size_t>(step);
+    if (steps_ == nullptr || told_[index] || !is_current())
+        return;
+    told_[index] = true;
+    steps_->reached(generation_, step);
 }
 
 void Playback::resample(std::span<const float> samples, std::size_t channels, std::uint32_t rate)

@@ -5,6 +5,7 @@
 #include "engine/output/resampler.h"
 #include "base/result.h"
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -29,7 +30,9 @@ using PlaybackResult = Result<QuietEnd>;
 // segment). As a FrameSink it turns decoded buffers into ring sound.
 class Playback final : public FrameSink {
 public:
-    Playback(SharedAudioState& shared, const AudioCommandChannel& commands, std::uint64_t generation);
+    // `steps`, when given, is told of the steps this request reaches.
+    Playback(SharedAudioState& shared, const AudioCommandChannel& commands, std::uint64_t generation,
+             StartObserver* steps = nullptr);
 
     std::uint64_t generation() const { return generation_; }
     SharedAudioState& shared() const { return shared_; }
@@ -45,8 +48,8 @@ public:
     // ring is full), then marks the request on air while it is current. A
     // frame whose sample format gives no channels changes nothing.
     void take_frame(const AVFrame& frame) override;
-    // Marks the step in the shared start timeline while the playback is
-    // current.
+    // Tells the observer of the step, the first time it is reached and only
+    // while the playback is current.
     void reached(StartStep step) override;
 
     // For callers that have interleaved floats already.
@@ -59,6 +62,8 @@ private:
     SharedAudioState& shared_;
     const AudioCommandChannel& commands_;
     const std::uint64_t generation_;
+    StartObserver* const steps_;
+    std::bitset<kStartStepCount> told_;  // the steps told to steps_
     ResamplerState resampler_;
     std::vector<float> samples_;  // reused across frames
 };

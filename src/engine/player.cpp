@@ -21,6 +21,7 @@ struct PlayerHandle::Engine {
     std::shared_ptr<AudioCommandChannel> commands;
     std::unique_ptr<AudioOutput> output_stream;
     std::shared_ptr<SharedAudioState> shared;
+    std::shared_ptr<StartObserver> steps;  // may be null
 
     ~Engine()
     {
@@ -77,9 +78,9 @@ Result<std::shared_ptr<PlayerHandle::Engine>> start_engine(const AudioOptions& o
 
     auto commands = std::make_shared<AudioCommandChannel>();
     try {
-        std::thread worker([commands, shared, settings = options.http]() mutable {
+        std::thread worker([commands, shared, settings = options.http, steps = options.steps]() mutable {
             name_this_thread(kAudioWorkerName);
-            audio_worker_main(std::move(commands), std::move(shared), std::move(settings));
+            audio_worker_main(std::move(commands), std::move(shared), std::move(settings), std::move(steps));
         });
         worker.detach();
     } catch (const std::system_error& e) {
@@ -90,6 +91,7 @@ Result<std::shared_ptr<PlayerHandle::Engine>> start_engine(const AudioOptions& o
     engine->commands = std::move(commands);
     engine->output_stream = std::move(*output);
     engine->shared = std::move(shared);
+    engine->steps = options.steps;
     return engine;
 }
 
@@ -115,8 +117,9 @@ void request_play(const PlayerHandle& handle, const std::string& url)
     SharedAudioState* shared = handle.shared();
     if (shared == nullptr)
         return;
-    shared->start_timeline.begin();
     const std::uint64_t generation = shared->generation.fetch_add(1) + 1;
+    if (handle.engine()->steps)
+        handle.engine()->steps->reached(generation, StartStep::Requested);
     {
         std::lock_guard lock(shared->status_lock);
         shared->status.reset();

@@ -2,6 +2,7 @@
 
 #include "base/playback_status.h"
 #include "engine/net/http_settings.h"
+#include "engine/start_steps.h"
 
 #include <memory>
 #include <optional>
@@ -15,6 +16,9 @@ class AudioOutput;
 // How start_audio sets up the engine; the defaults are the program's.
 struct AudioOptions {
     HttpClientSettings http;
+    // Told of every play request's steps to its first sound; none in the
+    // program.
+    std::shared_ptr<StartObserver> steps;
 };
 
 // The UI thread's handle on playback. The no-audio form (start_audio failed)

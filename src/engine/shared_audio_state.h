@@ -2,7 +2,6 @@
 
 #include "base/playback_status.h"
 #include "engine/output/sample_ring.h"
-#include "engine/start_timeline.h"
 
 #include <atomic>
 #include <cstddef>
@@ -52,10 +51,6 @@ struct SharedAudioState {
     std::atomic<bool> on_air{false};  // atomic
     // A play request is under way and no sound has arrived yet.
     std::atomic<bool> tuning{false};  // atomic
-
-    // When the newest play request reached each step to its first sound
-    // (begun by request_play, marked by the worker while it is current).
-    StartTimeline start_timeline;  // atomic fields
 };
 
 }  // namespace korvane

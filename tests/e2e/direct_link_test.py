@@ -4,8 +4,9 @@
 The program starts with a temporary LOCALAPPDATA holding a settings file with
 one direct link to an MP3 tone served on 127.0.0.1. Selecting it logs the
 play request and the start of sound, and the settings file gains the link as
-its most recent station. The codec library is loaded only by that play, not
-at start-up.
+its most recent station. The program itself does not link the codec, network
+or audio libraries: start-up opens the engine module that does, before the
+window shows.
 """
 import json
 import os
@@ -43,7 +44,10 @@ with tempfile.TemporaryDirectory() as tmp:
         r = subprocess.run([driver], env=env, capture_output=True, text=True, timeout=90)
         check(r.returncode == 0, f"exit status {r.returncode}; stderr {r.stderr!r}")
         check(server.requests == ["/tone.mp3"], f"requests {server.requests}")
-        check("codecs at start-up: not loaded" in r.stdout, f"codec library loaded at start-up: {r.stdout!r}")
+        check("engine at start-up: loaded" in r.stdout, f"engine not loaded at start-up: {r.stdout!r}")
+        needed = subprocess.run(["readelf", "-d", driver], capture_output=True, text=True, check=True).stdout
+        for library in ("libavcodec", "libavformat", "libcurl", "libSDL2"):
+            check(library not in needed, f"the program links {library}")
 
     with open(os.path.join(data, "korvane.log"), encoding="utf-8") as f:
         lines = [line[11:] if line.startswith("[") else line for line in f.read().splitlines()]

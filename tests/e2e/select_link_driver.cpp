@@ -1,7 +1,8 @@
 // Runs the program's real start-up, then acts as the user would: shows the
 // direct links, selects the first one, and closes the window once the log
 // says sound has started (or after a time limit, so a run always ends).
-// Prints whether the codec library was loaded when the window was shown.
+// Prints whether the engine (the module, with the codec library it links)
+// was loaded when the window was shown.
 #include "base/log.h"
 #include "core/receiver_window.h"
 #include "app/startup.h"
@@ -23,13 +24,13 @@ bool log_holds(const std::string& text)
     return s.str().find(text) != std::string::npos;
 }
 
-// Whether the codec library is mapped into this process yet.
-bool codecs_loaded()
+// Whether a library is mapped into this process yet.
+bool mapped(const std::string& file_name)
 {
     std::ifstream in("/proc/self/maps");
     std::stringstream s;
     s << in.rdbuf();
-    return s.str().find("libavcodec.so") != std::string::npos;
+    return s.str().find(file_name) != std::string::npos;
 }
 
 }  // namespace
@@ -38,8 +39,10 @@ int main(int argc, char** argv)
 {
     korvane::StartupHooks hooks;
     hooks.on_shown = [](korvane::ReceiverWindow& window) {
-        // Start-up does not load the codec library; the first play does.
-        std::printf("codecs at start-up: %s\n", codecs_loaded() ? "loaded" : "not loaded");
+        // Start-up has opened the engine module, off the window's thread,
+        // and with it the codec library, before the window shows.
+        std::printf("engine at start-up: %s\n",
+                    mapped("korvane-engine.so") && mapped("libavcodec.so") ? "loaded" : "not loaded");
         QTimer::singleShot(0, &window, [&window] {
             Q_EMIT window.selectView(3);
             Q_EMIT window.selectStation(0);

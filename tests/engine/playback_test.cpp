@@ -257,21 +257,3 @@ TEST(AudioWorker, StopWhileIdleIsIgnoredAndShutdownEndsTheLoop)
     EXPECT_TRUE(log.lines().empty());
 }
 
-TEST(AudioWorker, CodecLibrariesThatCannotBeLoadedFailThePlaybackBeforeItsFetch)
-{
-    audio_test::LogFolder log;
-    audio_test::StreamServer server;
-    SharedAudioState shared;
-    AudioCommandChannel commands;
-    const std::string why = "解码库无法加载：libavcodec.so.59: cannot open shared object file";
-    korvane::HttpStreamPlayer player({}, [&] { return korvane::Result<korvane::CodecLibrariesReady>(korvane::Failure{why}); });
-    std::thread worker([&] { korvane::run_audio_worker(commands, shared, player); });
-    play(shared, commands, server.url("/file/tone.mp3"));
-    EXPECT_TRUE(audio_test::wait_until([&] { return log.has_line("播放失败: " + why); }));
-    commands.send(korvane::ShutdownRequest{});
-    worker.join();
-    EXPECT_FALSE(shared.tuning.load());
-    std::lock_guard lock(shared.status_lock);
-    EXPECT_EQ(shared.status, std::optional<std::string>(why));
-    EXPECT_TRUE(server.requests().empty());
-}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/start_timeline.h"
+#include "engine/start_steps.h"
 
 struct AVFrame;
 
@@ -17,8 +17,8 @@ public:
     virtual bool keep_going() = 0;
     // One decoded buffer, in the decoder's own sample format and layout.
     virtual void take_frame(const AVFrame& frame) = 0;
-    // The loop has reached `step` (marked once per request; later calls for
-    // the same step change nothing).
+    // The loop has reached `step`; it may say so more than once (every
+    // frame is a first sound to the loop), the sink keeps the first.
     virtual void reached(StartStep) {}
 };
 

@@ -173,8 +173,6 @@ Result<std::unique_ptr<AudioOutput>> AudioOutput::open(std::shared_ptr<SharedAud
 
     std::unique_ptr<AudioOutput> output(new AudioOutput());
     output->device_ = device;
-    output->rate_ = have.freq;
-    output->type_ = *type;
     output->context_ = std::move(context);
     SDL_PauseAudioDevice(device, 0);
     // What SDL reports from here on belongs to this stream (check_device).

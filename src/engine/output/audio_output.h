@@ -68,16 +68,10 @@ public:
     // says so in our words). Returns whether the output is still playing.
     bool check_device();
 
-    std::size_t channels() const { return context_->channels; }
-    int rate() const { return rate_; }
-    OutputSampleType sample_type() const { return type_; }
-
 private:
     AudioOutput() = default;
 
     SDL_AudioDeviceID device_ = 0;                    // immutable after open
-    int rate_ = 0;                                    // immutable after open
-    OutputSampleType type_ = OutputSampleType::F32;   // immutable after open
     std::unique_ptr<OutputCallbackContext> context_;  // freed after the device is closed
     bool error_reported_ = false;                     // UI thread only
 };

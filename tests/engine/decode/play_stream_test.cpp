@@ -141,46 +141,40 @@ TEST(PlayStream, PlaylistsByUrlOrContentTypeGoToTheHlsPlayback)
     }
 }
 
-TEST(PlayStream, StepsToTheFirstSoundAreMarkedInOrderForTheCurrentRequestOnly)
+namespace {
+
+// Keeps every step it is told of, in order.
+struct StepLog final : korvane::StartObserver {
+    std::vector<std::pair<std::uint64_t, korvane::StartStep>> told;
+    void reached(std::uint64_t request, korvane::StartStep step) override { told.emplace_back(request, step); }
+};
+
+}  // namespace
+
+TEST(PlayStream, StepsToTheFirstSoundAreToldInOrderOnceForTheCurrentRequestOnly)
 {
     using korvane::StartStep;
     audio_test::StreamServer server;
     HttpClient client(quick_settings());
-    const std::vector<StartStep> continuous{StartStep::ResponseHeader, StartStep::ContainerFound,
-                                            StartStep::ReaderOpen,     StartStep::DecoderOpen,
-                                            StartStep::FirstPacket,    StartStep::FirstFrame,
-                                            StartStep::FirstSound};
+    const std::vector<std::pair<std::uint64_t, StartStep>> continuous{
+        {1, StartStep::ResponseHeader}, {1, StartStep::ContainerFound}, {1, StartStep::ReaderOpen},
+        {1, StartStep::DecoderOpen},    {1, StartStep::FirstPacket},    {1, StartStep::FirstFrame},
+        {1, StartStep::FirstSound}};
     for (const std::uint64_t current : {1, 2}) {
         SCOPED_TRACE(current);
         audio_test::LogFolder log;
         SharedAudioState shared;
         AudioCommandChannel commands;
-        shared.start_timeline.begin();
+        StepLog steps;
         shared.generation = current;
-        Playback playback(shared, commands, 1);
-        // A short stream: it ends before the ring fills, or at once when superseded.
+        Playback playback(shared, commands, 1, &steps);
+        // A short stream of many frames: it ends before the ring fills, or at
+        // once when superseded.
         const auto result = korvane::play_stream(client, playback, server.url("/file/tone.mp3?bytes=60000"));
         EXPECT_EQ(result.ok(), current != 1);
-        const auto& timeline = shared.start_timeline;
-        EXPECT_FALSE(timeline.since_request(StartStep::FirstSegment));
-        std::chrono::microseconds before{0};
-        for (const StartStep step : continuous) {
-            const auto at = timeline.since_request(step);
-            if (current != 1) {
-                EXPECT_FALSE(at) << korvane::kStartStepNames[static_cast<std::size_t>(step)];
-                continue;
-            }
-            ASSERT_TRUE(at) << korvane::kStartStepNames[static_cast<std::size_t>(step)];
-            EXPECT_GE(*at, before);
-            before = *at;
-        }
-        if (current != 1)
-            continue;
-        // A step is kept as first reached; a new request forgets them all.
-        shared.start_timeline.mark(StartStep::FirstSound);
-        EXPECT_EQ(timeline.since_request(StartStep::FirstSound), before);
-        shared.start_timeline.begin();
-        EXPECT_TRUE(timeline.since_request(StartStep::Requested));
-        EXPECT_FALSE(timeline.since_request(StartStep::FirstSound));
+        if (current == 1)
+            EXPECT_EQ(steps.told, continuous);
+        else
+            EXPECT_TRUE(steps.told.empty());
     }
 }

@@ -1,9 +1,9 @@
-#include "app/startup_timeline.h"
+#include "base/startup_timeline.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 namespace korvane {
 namespace {
@@ -23,9 +23,9 @@ void mark_startup_phase(const char* name)
 {
     if (!timeline_wanted())
         return;
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const double ms = static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    // The steady clock is the monotonic one, which a parent process reads too.
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    const double ms = std::chrono::duration<double, std::milli>(now).count();
     std::fprintf(stderr, "startup-phase %s %.3f\n", name, ms);
     std::fflush(stderr);
 }
