@@ -18,6 +18,8 @@ want=(
 )
 if [ "${1:-}" = "--test" ]; then
   want+=(clang-14 libfuzzer-14-dev libclang-rt-14-dev xdotool)
+  # A streaming server for the engine's tests against real server software.
+  want+=(icecast2)
   # A real web server for the HLS tests (serving encoder-made HLS behind
   # redirects).
   want+=(lighttpd)
