@@ -26,6 +26,10 @@ if [ "${1:-}" = "--test" ]; then
   # The Windows layer's cross-build and its run under Wine (tools/wine-test.sh);
   # locales holds the Chinese locale's sources.
   want+=(g++-mingw-w64-x86-64-posix wine wine64 locales)
+  # The Windows SDK built from Debian's sources (tools/windows-sdk.sh), with
+  # Debian's Qt 6.4.2 as its host tools (qsb among them: without it Qt
+  # Quick is not built), and the package's run under Wine.
+  want+=(dpkg-dev patch xz-utils bzip2 nasm qt6-shader-baker qt6-shadertools-dev)
 fi
 
 # One query for the whole list: a package that is not installed, or that dpkg
