@@ -18,6 +18,9 @@ want=(
 )
 if [ "${1:-}" = "--test" ]; then
   want+=(clang-14 libfuzzer-14-dev libclang-rt-14-dev xdotool)
+  # The window on the accessibility bus: a session bus, the AT-SPI bus and
+  # registry, and the client library a screen reader uses.
+  want+=(dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0)
   # A streaming server for the engine's tests against real server software.
   want+=(icecast2)
   # A real web server for the HLS tests (serving encoder-made HLS behind

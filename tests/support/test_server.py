@@ -278,10 +278,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if "trickle" in route:
             self.head(200, kind, len(body))
             return self.trickle(body, float(route["trickle"]))
-        wanted = self.headers.get("Range", "")
-        if wanted.startswith("bytes=") and route.get("ranges", True):
-            first, _, last = wanted[len("bytes="):].partition("-")
-            first, last = int(first), min(int(last), len(body) - 1)
+        wanted = self.byte_range(len(body)) if route.get("ranges", True) else None
+        if wanted is not None:
+            first, last = wanted
             return self.send_body(body[first:last + 1], kind, status=206,
                                   extra={"Content-Range": "bytes %d-%d/%d" % (first, last, len(body))})
         if "claim" in route:
@@ -292,6 +291,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
             return
         self.send_body(body, kind)
+
+    def byte_range(self, size):
+        """The first and last byte of a single "bytes=first-[last]" Range
+        header within a body of `size` bytes; None for no header, another
+        form, or one that does not fit (the whole body is sent then)."""
+        first, _, last = self.headers.get("Range", "").partition("=")[2].partition("-")
+        if not self.headers.get("Range", "").startswith("bytes=") or not first.isdigit():
+            return None
+        if last and not last.isdigit():
+            return None
+        first, last = int(first), min(int(last) if last else size - 1, size - 1)
+        return (first, last) if first <= last else None
 
     def icy(self, q):
         """A non-HTTP status line, as some streaming servers send."""
