@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-10}"
-targets=(fuzz_playlist fuzz_ts fuzz_adts fuzz_http_header fuzz_catalog fuzz_settings)
+targets=(fuzz_playlist fuzz_ts fuzz_adts fuzz_http_header fuzz_decoders fuzz_catalog fuzz_settings)
 
 source tools/configure.sh
 CC=clang-14 CXX=clang++-14 configure build-fuzz -DKORVANE_FUZZ=ON -DKORVANE_UI=OFF -DKORVANE_TESTS=OFF \
@@ -47,4 +47,6 @@ for target in "${targets[@]}"; do
     exit "$status"
   fi
   grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb)' "$log" || true
+  # The coverage reached: code edges (cov) and features (ft) at the end.
+  grep -E '^#[0-9]+ +DONE ' "$log" | tail -n 1 || true
 done

@@ -18,12 +18,21 @@ want=(
 )
 if [ "${1:-}" = "--test" ]; then
   want+=(clang-14 libfuzzer-14-dev libclang-rt-14-dev xdotool)
+  # The window on the accessibility bus: a session bus, the AT-SPI bus and
+  # registry, and the client library a screen reader uses.
+  want+=(dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0)
+  # A streaming server for the engine's tests against real server software.
+  want+=(icecast2)
   # A real web server for the HLS tests (serving encoder-made HLS behind
   # redirects).
   want+=(lighttpd)
   # The Windows layer's cross-build and its run under Wine (tools/wine-test.sh);
   # locales holds the Chinese locale's sources.
   want+=(g++-mingw-w64-x86-64-posix wine wine64 locales)
+  # The Windows SDK built from Debian's sources (tools/windows-sdk.sh), with
+  # Debian's Qt 6.4.2 as its host tools (qsb among them: without it Qt
+  # Quick is not built), and the package's run under Wine.
+  want+=(dpkg-dev patch xz-utils bzip2 nasm qt6-shader-baker qt6-shadertools-dev)
 fi
 
 # One query for the whole list: a package that is not installed, or that dpkg

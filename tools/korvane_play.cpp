@@ -162,6 +162,13 @@ int main(int argc, char** argv)
         return usage();
 
     std::optional<std::filesystem::path> temp_root;
+#ifdef _WIN32
+    // Windows always sets it: the log goes to the user's own folder.
+    if (std::getenv("LOCALAPPDATA") == nullptr) {
+        std::cerr << "LOCALAPPDATA is not set\n";
+        return 1;
+    }
+#else
     if (std::getenv("LOCALAPPDATA") == nullptr) {
         std::string tmpl = (std::filesystem::temp_directory_path() / "korvane-play-XXXXXX").string();
         if (::mkdtemp(tmpl.data()) == nullptr)
@@ -169,6 +176,7 @@ int main(int argc, char** argv)
         temp_root = tmpl;
         ::setenv("LOCALAPPDATA", tmpl.c_str(), 1);
     }
+#endif
     const auto log_path = korvane::log_file_path();
     std::error_code ec;
     std::filesystem::create_directories(log_path.parent_path(), ec);

@@ -4,9 +4,9 @@ import QtQuick
 // plain Qt Quick items: a rounded handle on a clear track between the two
 // buttons. A press on an arrow steps the bar once, and keeps stepping while
 // the button is held; a press on the track moves the handle's near edge to
-// the pointer and a drag moves the handle. The handle and the arrows show
-// whenever there is something to scroll; the handle fades out when there is
-// no longer anything to scroll.
+// the pointer and a drag moves the handle. The bar shows only while there is
+// something to scroll: a list that fits, or an empty one, has no bar at all,
+// not even for a frame, and assistive technology reports it as not showing.
 Item {
     id: root
 
@@ -39,6 +39,7 @@ Item {
 
     implicitWidth: vertical ? 10 : 0
     implicitHeight: vertical ? 0 : 10
+    visible: scrollable
     Accessible.role: Accessible.ScrollBar
 
     // Scrolls the flickable so that the visible part starts at `value`.
@@ -58,30 +59,15 @@ Item {
         height: root.vertical ? root.visualSize * root.availableHeight : root.availableHeight
         radius: Math.min(width, height) / 2
         color: root.pressed ? "#353637" : "#bdbdbd"
-        opacity: 0.0
-
-        states: State {
-            name: "active"
-            when: root.scrollable
-            PropertyChanges { handle.opacity: 0.75 }
-        }
-
-        transitions: Transition {
-            from: "active"
-            SequentialAnimation {
-                PauseAnimation { duration: 450 }
-                NumberAnimation { target: handle; duration: 200; property: "opacity"; to: 0.0 }
-            }
-        }
+        opacity: 0.75
     }
 
-    // While there is something to scroll the whole bar takes presses; one on
-    // the track or the handle drags. A bar with nothing to scroll lets
-    // presses through to what lies below it.
+    // The whole bar takes presses; one on the track or the handle drags. A
+    // bar with nothing to scroll is hidden and lets presses through to what
+    // lies below it.
     MouseArea {
         id: track
         anchors.fill: parent
-        enabled: root.scrollable
 
         property real offset: 0
 

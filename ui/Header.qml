@@ -156,6 +156,7 @@ Rectangle {
                 clip: true
 
                 TextLabel {
+                    id: searchPlaceholder
                     objectName: "searchPlaceholder"
                     anchors.fill: parent
                     visible: root.searchText === ""
@@ -176,6 +177,8 @@ Rectangle {
                     color: Theme.inputText
                     verticalAlignment: TextInput.AlignVCenter
                     Accessible.searchEdit: true
+                    // Named by what its placeholder asks for.
+                    Accessible.name: searchPlaceholder.text
                     onEdited: (text) => root.searchEdited(text)
                     onAccepted: root.stationSelected(0)
                     Component.onCompleted: show(root.searchText)

@@ -139,6 +139,7 @@ Item {
                 border.color: nameInput.activeFocus ? Theme.fieldFocusBorder : "#0b0d0e"
 
                 TextLabel {
+                    id: namePlaceholder
                     objectName: "namePlaceholder"
                     x: 9
                     width: parent.width - 18
@@ -160,6 +161,8 @@ Item {
                     font.pointSize: 10.5 * 0.75  // 10.5 px
                     color: Theme.inputText
                     verticalAlignment: TextInput.AlignVCenter
+                    // Named by what its placeholder asks for.
+                    Accessible.name: namePlaceholder.text
                     onEdited: (text) => root.nameEdited(text)
                 }
             }
@@ -177,6 +180,7 @@ Item {
                 border.color: urlInput.activeFocus ? Theme.fieldFocusBorder : "#0b0d0e"
 
                 TextLabel {
+                    id: urlPlaceholder
                     objectName: "urlPlaceholder"
                     x: 9
                     width: parent.width - 18
@@ -200,6 +204,7 @@ Item {
                     font.pointSize: 9.5 * 0.75  // 9.5 px
                     color: Theme.inputText
                     verticalAlignment: TextInput.AlignVCenter
+                    Accessible.name: urlPlaceholder.text
                     onEdited: (text) => root.urlEdited(text)
                 }
             }

@@ -11,7 +11,6 @@ Item {
     property alias direction: icon.direction
     property bool forward: false
 
-    visible: button.bar.scrollable
     width: button.bar.vertical ? button.bar.width : button.bar.buttonLength
     height: button.bar.vertical ? button.bar.buttonLength : button.bar.height
 

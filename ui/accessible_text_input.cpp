@@ -36,8 +36,12 @@ QRect screen_rect(const QQuickItem* item, const QRectF& local)
 // assistive technology sees it: an editable text with a value, a cursor and
 // one selection. Value and selection are set through the input itself, so
 // the input's edit handler runs for every value set (the same text too) and
-// nothing runs for a new selection.
-class AccessibleTextInput : public QAccessibleObject, public QAccessibleTextInterface {
+// nothing runs for a new selection. Over a platform bridge (AT-SPI) the
+// value is set through the editable-text interface: replacing, inserting or
+// deleting text gives the input its whole new text as one edit.
+class AccessibleTextInput : public QAccessibleObject,
+                            public QAccessibleTextInterface,
+                            public QAccessibleEditableTextInterface {
 public:
     explicit AccessibleTextInput(QQuickItem* item) : QAccessibleObject(item) {}
 
@@ -79,15 +83,10 @@ public:
         }
     }
 
-    // The input's own set-value action replaces the text and runs its edit
-    // handler, also for the text it holds already; an input without one
-    // only takes the text.
     void setText(QAccessible::Text type, const QString& text) override
     {
-        if (type != QAccessible::Value)
-            return;
-        if (!QMetaObject::invokeMethod(item(), "inputSetText", Q_ARG(QVariant, QVariant(text))))
-            item()->setProperty("text", text);
+        if (type == QAccessible::Value)
+            set_value(text);
     }
 
     QRect rect() const override { return screen_rect(item(), item()->boundingRect()); }
@@ -114,6 +113,8 @@ public:
     {
         if (type == QAccessible::TextInterface)
             return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
         return QAccessibleObject::interface_cast(type);
     }
 
@@ -174,7 +175,32 @@ public:
         return {};
     }
 
+    // Editable-text interface. Offsets are cut to the text; a range given
+    // backwards counts from its lower end.
+
+    void deleteText(int startOffset, int endOffset) override { replaceText(startOffset, endOffset, QString()); }
+
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+
+    void replaceText(int startOffset, int endOffset, const QString& text) override
+    {
+        QString value = this->text(QAccessible::Value);
+        const auto length = static_cast<int>(value.size());
+        const int from = std::clamp(std::min(startOffset, endOffset), 0, length);
+        const int to = std::clamp(std::max(startOffset, endOffset), 0, length);
+        set_value(value.replace(from, to - from, text));
+    }
+
 private:
+    // The input's own set-value action replaces the text and runs its edit
+    // handler, also for the text it holds already; an input without one
+    // only takes the text.
+    void set_value(const QString& text)
+    {
+        if (!QMetaObject::invokeMethod(item(), "inputSetText", Q_ARG(QVariant, QVariant(text))))
+            item()->setProperty("text", text);
+    }
+
     // The anchor goes to `start` and the cursor to `end`, each cut to the
     // text (the input itself ignores a range that leaves it).
     void select(int start, int end)

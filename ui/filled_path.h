@@ -28,9 +28,6 @@ public:
     QColor fillColor() const { return fillColor_; }
     void setFillColor(const QColor& color);
 
-    // The outline in item coordinates.
-    QPainterPath outline() const { return outline_; }
-
     // The outline painted as the window shows it: the pixels of its bounding
     // box, cut to the item, at the given pixel ratio; null when none is touched.
     QImage picture(qreal pixel_ratio) const;

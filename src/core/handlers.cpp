@@ -277,6 +277,9 @@ void select_and_play(ReceiverWindow& window, const StateHandle& state, PlaybackC
         if (remember == Remember::Yes) {
             push_recent(*s, station.id);
             save_state(*s);
+            // The recents' count follows; the list itself is not rebuilt, so
+            // the selection just made stays.
+            refresh_view_tabs(window, *s);
         }
         url = stream_url_of(station);
     }

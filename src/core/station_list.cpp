@@ -186,11 +186,7 @@ void rebuild_station_list(ReceiverWindow& window, AppState& state)
     window.setStationCountText(QString::number(state.view.size()) + QStringLiteral(" 个电台"));
     window.setListSummary(summary_of(state.view.size(), state));
 
-    std::vector<SidebarItem> tabs;
-    tabs.reserve(kViewTabs.size());
-    for (const ViewTabInfo& tab : kViewTabs)
-        tabs.push_back(counted(qstring(tab.sidebar_label), source_size(state, tab.tab), state.tab == tab.tab));
-    window.setViewTabs(std::move(tabs));
+    refresh_view_tabs(window, state);
 
     std::vector<SidebarItem> genres;
     genres.reserve(kGenres.size());
@@ -204,6 +200,15 @@ void rebuild_station_list(ReceiverWindow& window, AppState& state)
         areas.push_back(counted(qstring(kRegions[r]), static_cast<std::size_t>(index.region_counts[r]),
                                 state.region == kRegions[r]));
     window.setAreaChips(std::move(areas));
+}
+
+void refresh_view_tabs(ReceiverWindow& window, const AppState& state)
+{
+    std::vector<SidebarItem> tabs;
+    tabs.reserve(kViewTabs.size());
+    for (const ViewTabInfo& tab : kViewTabs)
+        tabs.push_back(counted(qstring(tab.sidebar_label), source_size(state, tab.tab), state.tab == tab.tab));
+    window.setViewTabs(std::move(tabs));
 }
 
 Raw station_from_link(const LinkRec& link)

@@ -22,6 +22,11 @@ inline constexpr std::size_t kMaxRecents = 40;
 // are set.
 void rebuild_station_list(ReceiverWindow& window, AppState& state);
 
+// Sets the view tabs' counts and selected tab from the state, changing only
+// the rows that differ. The station list and its selection stay as they
+// are: this is what follows a change of the recents alone.
+void refresh_view_tabs(ReceiverWindow& window, const AppState& state);
+
 // The station record of a direct link: id "link:" + the trimmed URL, the
 // trimmed name (the URL when the name is blank), tag and state "直链".
 Raw station_from_link(const LinkRec& link);

@@ -27,7 +27,7 @@ PlaybackResult play_stream(const HttpClient& client, Playback& playback, const s
     if (playlist || content_type.find("mpegurl") != std::string::npos)
         return play_hls(client, playback, std::move(response), url);
 
-    return play_continuous(playback, std::move(response), content_type, url);
+    return play_continuous(playback, std::move(response), content_type, url, client.settings().read_timeout);
 }
 
 PlaybackResult HttpStreamPlayer::play(Playback& playback, const std::string& url)

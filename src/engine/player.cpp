@@ -7,7 +7,15 @@
 #include "base/log.h"
 #include "base/mask_url.h"
 
+#ifdef _WIN32
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#include <cstring>
+#include <string>
+#else
 #include <pthread.h>
+#endif
 
 #include <algorithm>
 #include <system_error>
@@ -65,6 +73,16 @@ void name_this_thread(const char* name)
     pthread_setname_np(pthread_self(), name);
 #elif defined(__APPLE__)
     pthread_setname_np(name);
+#elif defined(_WIN32)
+    // The name debuggers and crash reports show (ASCII names only); the call
+    // is in kernel32 since Windows 10 1607 and not in MinGW's headers.
+    using SetDescription = HRESULT(WINAPI*)(HANDLE, PCWSTR);
+    const auto set = reinterpret_cast<SetDescription>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetThreadDescription")));
+    if (set) {
+        const std::wstring wide(name, name + std::strlen(name));
+        set(GetCurrentThread(), wide.c_str());
+    }
 #endif
 }
 

@@ -265,6 +265,44 @@ TEST(SelectStation, WithoutAudioStillUpdatesDisplayRecentsAndFile)
     EXPECT_EQ(r.window.statusText(), QStringLiteral("待机 STANDBY"));
 }
 
+// Playing a station changes the recents, so their tab's count follows at
+// once; the shown list is not rebuilt, so the selection and the station
+// rows stay. Stepping through the recents does not change them, and the
+// count stays with them.
+TEST(SelectStation, RecentsCountFollowsWithoutRebuildingTheList)
+{
+    AppState base;
+    base.recents = {"s3"};
+    Receiver r(small_catalog(), base);
+    const auto recents_count = [&r] { return r.window.viewTabs()->rows().at(2).countText; };
+    ASSERT_EQ(recents_count(), QStringLiteral("1"));
+    const StationModel* rows = r.window.stationRows();
+    QSignalSpy rows_reset(rows, &QAbstractItemModel::modelReset);
+    QSignalSpy rows_changed(rows, &QAbstractItemModel::dataChanged);
+
+    Q_EMIT r.window.selectStation(1);
+    EXPECT_EQ(recents_count(), QStringLiteral("2"));
+    Q_EMIT r.window.nextStation();
+    EXPECT_EQ(recents_count(), QStringLiteral("3"));
+    Q_EMIT r.window.selectStation(1);  // already a recent: moved, not added
+    EXPECT_EQ(recents_count(), QStringLiteral("3"));
+    EXPECT_EQ(r.current(), 1);
+    EXPECT_EQ(r.window.currentIndex(), 1);
+    EXPECT_EQ(r.shown(), 4u);
+    EXPECT_EQ(r.window.stationRows(), rows);
+    EXPECT_EQ(rows_reset.count(), 0);
+    EXPECT_EQ(rows_changed.count(), 0);
+    const std::vector<SidebarItem> tabs = r.window.viewTabs()->rows();
+    EXPECT_TRUE(tabs.at(0).selected);
+    EXPECT_EQ(tabs.at(0).countText, QStringLiteral("4"));
+
+    // On the recents tab stepping plays without reordering: nothing changes.
+    Q_EMIT r.window.selectView(2);
+    Q_EMIT r.window.nextStation();
+    EXPECT_EQ(recents_count(), QStringLiteral("3"));
+    EXPECT_EQ(r.current(), 0);
+}
+
 TEST(ToggleFavourite, KeepsTheSelectionAsANumber)
 {
     Receiver r;

@@ -1,6 +1,11 @@
 #include "engine/engine_test_support.h"
 
+#include "engine/audio_worker.h"
+#include "engine/shared_audio_state.h"
+
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -20,6 +25,52 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds lim
         std::this_thread::sleep_for(interval);
     }
     return true;
+}
+
+BoundedRun play_bounded(const korvane::HttpClient& client, const std::string& url,
+                        const std::function<bool(korvane::SharedAudioState&)>& stop_when,
+                        std::chrono::milliseconds limit)
+{
+    korvane::SharedAudioState shared;
+    korvane::AudioCommandChannel commands;
+    shared.generation = 1;
+    shared.tuning = true;
+    korvane::Playback playback(shared, commands, 1);
+    BoundedRun r;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        r.result = korvane::play_stream(client, playback, url);
+        done = true;
+    });
+    wait_until(
+        [&] {
+            r.on_air = r.on_air || shared.on_air.load();
+            return done.load() || stop_when(shared);
+        },
+        limit, 10ms);
+    r.ended_by_itself = done.load();
+    {
+        std::lock_guard lock(shared.ring_lock);
+        r.ring_floats = shared.ring.size();
+    }
+    shared.generation = 2;  // superseded: the playback ends at its next check
+    {
+        std::lock_guard lock(shared.ring_lock);
+        shared.ring.clear();  // and leaves a wait on the full ring
+    }
+    worker.join();
+    r.on_air = r.on_air || shared.on_air.load();
+    return r;
+}
+
+bool never(korvane::SharedAudioState&)
+{
+    return false;
+}
+
+bool is_on_air(korvane::SharedAudioState& shared)
+{
+    return shared.on_air.load();
 }
 
 bool LogFolder::has_line(std::string_view text) const

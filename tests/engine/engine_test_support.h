@@ -15,7 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/playback.h"
+
 namespace korvane {
+class HttpClient;
 struct SharedAudioState;
 }
 
@@ -95,6 +98,24 @@ ToneMeasure measure_tone(const std::vector<float>& stereo, std::size_t channel,
 
 // Waits (bounded) until the worker thread has let go of the shared state.
 bool wait_for_worker_exit(const std::weak_ptr<korvane::SharedAudioState>& shared);
+
+// How play_bounded's playback went.
+struct BoundedRun {
+    korvane::PlaybackResult result = korvane::QuietEnd{};
+    bool ended_by_itself = false;  // before the stop condition or the limit
+    bool on_air = false;           // at any time
+    std::size_t ring_floats = 0;   // when it ended or was stopped
+};
+
+// Plays `url` (play_stream) on a thread of its own until it ends, or until
+// `stop_when` holds for the shared state (then the request is superseded, as
+// a new play would), or at the latest after `limit`. Nothing drains the ring,
+// so a stream that plays on waits on the full ring until then.
+BoundedRun play_bounded(const korvane::HttpClient& client, const std::string& url,
+                        const std::function<bool(korvane::SharedAudioState&)>& stop_when,
+                        std::chrono::milliseconds limit = 30000ms);
+bool never(korvane::SharedAudioState&);
+bool is_on_air(korvane::SharedAudioState& shared);
 
 // Runs the harness with `args` and returns its standard output.
 std::string run_harness(const std::vector<std::string>& args);

@@ -43,7 +43,20 @@ Routes, the first that applies:
                         trickle=<seconds> (the rest one byte at a time);
                         loop=1 (repeat the file without end, at rate=<bytes
                         per second> when given); length=1 (send
-                        Content-Length), claim=<n> (announce n bytes)
+                        Content-Length), claim=<n> (announce n bytes);
+                        skip=<n> (start at byte n, as a server that a
+                        listener joins mid-stream); then=zeros or
+                        then=noise (after the body, zero bytes or
+                        pseudo-random bytes without end); pace=<bytes/s>
+                        (after the first burst=<n> bytes, 64 KiB by
+                        default, send at that rate; with loop=1 a live
+                        stream); chunked=1 (chunked transfer coding) and
+                        badchunk=1 (then a chunk-size line that is no number)
+  /icy?status=<line>&file=<name>   that status line (such as "ICY 200 OK")
+                        instead of an HTTP one, a content type, then the
+                        file without end
+  /big-header?bytes=<n>&lines=<k>  a 200 whose header carries n bytes in
+                        k fields (1 by default), then a short body
   /status/<code>        an empty answer with that status
   /redirect/<n>/<rest>  a 301 to /redirect/<n-1>/<rest>; /redirect/0/<rest>
                         is a 301 to /<rest>
@@ -135,10 +148,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
     # --- answers
 
     def head(self, status, content_type, length=None, extra=None):
-        """Status and header; without a length the body ends with the connection."""
+        """Status and header; without a length the body ends with the connection
+        (a length of 0 with a Transfer-Encoding in `extra` sends neither)."""
         self.send_response(status)
         self.send_header("Content-Type", content_type)
-        if length is not None:
+        if length == 0 and extra and "Transfer-Encoding" in extra:
+            pass
+        elif length is not None:
             self.send_header("Content-Length", str(length))
         else:
             self.send_header("Connection", "close")
@@ -209,6 +225,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.wfile.write(part)
                 n -= len(part)
             return
+        if path == "/icy":
+            return self.icy(q)
+        if path == "/big-header":
+            return self.big_header(int(q["bytes"]), int(q.get("lines", "1")))
         if path == "/stall-headers":
             time.sleep(float(q.get("seconds", "30")))
             self.close_connection = True
@@ -258,10 +278,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if "trickle" in route:
             self.head(200, kind, len(body))
             return self.trickle(body, float(route["trickle"]))
-        wanted = self.headers.get("Range", "")
-        if wanted.startswith("bytes=") and route.get("ranges", True):
-            first, _, last = wanted[len("bytes="):].partition("-")
-            first, last = int(first), min(int(last), len(body) - 1)
+        wanted = self.byte_range(len(body)) if route.get("ranges", True) else None
+        if wanted is not None:
+            first, last = wanted
             return self.send_body(body[first:last + 1], kind, status=206,
                                   extra={"Content-Range": "bytes %d-%d/%d" % (first, last, len(body))})
         if "claim" in route:
@@ -273,6 +292,43 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         self.send_body(body, kind)
 
+    def byte_range(self, size):
+        """The first and last byte of a single "bytes=first-[last]" Range
+        header within a body of `size` bytes; None for no header, another
+        form, or one that does not fit (the whole body is sent then)."""
+        first, _, last = self.headers.get("Range", "").partition("=")[2].partition("-")
+        if not self.headers.get("Range", "").startswith("bytes=") or not first.isdigit():
+            return None
+        if last and not last.isdigit():
+            return None
+        first, last = int(first), min(int(last) if last else size - 1, size - 1)
+        return (first, last) if first <= last else None
+
+    def icy(self, q):
+        """A non-HTTP status line, as some streaming servers send."""
+        full = os.path.join(self.routes.root, os.path.basename(q["file"]))
+        with open(full, "rb") as f:
+            data = f.read()
+        self.close_connection = True
+        self.wfile.write(("%s\r\ncontent-type: %s\r\nicy-name: test\r\n\r\n" % (
+            q["status"], CONTENT_TYPES.get(os.path.splitext(full)[1], "application/octet-stream"))).encode())
+        while True:
+            self.wfile.write(data)
+
+    def big_header(self, size, lines):
+        self.send_response(200)
+        self.send_header("Content-Type", "text/plain")
+        self.send_header("Content-Length", "2")
+        self.close_connection = True
+        per_line = max(1, size // lines)
+        for i in range(lines):
+            self.send_header("X-Filler-%d" % i, "a" * per_line)
+            if i % 64 == 63:
+                self.wfile.write(b"".join(self._headers_buffer))
+                self._headers_buffer = []
+        self.end_headers()
+        self.wfile.write(b"ok")
+
     def serve_file(self, name, q):
         full = os.path.join(self.routes.root, os.path.basename(name))
         if not os.path.isfile(full):
@@ -280,32 +336,77 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with open(full, "rb") as f:
             data = f.read()
         ctype = q.get("ct", CONTENT_TYPES.get(os.path.splitext(full)[1], "application/octet-stream"))
+        data = data[int(q.get("skip", "0")):]
         limit = int(q["bytes"]) if "bytes" in q else None
         length = None
         if q.get("length") == "1":
             length = len(data) if limit is None else limit
         elif "claim" in q:
             length = int(q["claim"])
-        self.head(200, ctype, length)
+        chunked = q.get("chunked") == "1"
+        if chunked:
+            self.head(200, ctype, extra={"Transfer-Encoding": "chunked"}, length=0)
+            self.close_connection = True
+        else:
+            self.head(200, ctype, length)
         if length is not None:
             self.close_connection = True  # a cut or stalled body ends the connection
+        if chunked:
+            write = lambda part: self.wfile.write(b"%x\r\n%s\r\n" % (len(part), part)) if part else None
+        else:
+            write = self.wfile.write
+        if "pace" in q:
+            return self.paced(data, write, int(q.get("burst", "65536")), float(q["pace"]), q.get("loop") == "1")
         if q.get("loop") == "1":
             rate = float(q.get("rate", "0"))
             while True:
                 if not rate:
-                    self.wfile.write(data)
+                    write(data)
                     continue
                 for at in range(0, len(data), 1024):
-                    self.wfile.write(data[at:at + 1024])
+                    write(data[at:at + 1024])
                     self.wfile.flush()
                     time.sleep(1024 / rate)
         body = data if limit is None else data[:limit]
-        self.wfile.write(body)
+        write(body)
         self.wfile.flush()
+        if q.get("badchunk") == "1":
+            self.wfile.write(b"zz\r\n")
+            self.wfile.flush()
+            time.sleep(1)
+            return
+        if "then" in q:
+            rng = random.Random(7)
+            while True:
+                if q["then"] == "zeros":
+                    write(bytes(65536))
+                else:
+                    write(bytes(rng.getrandbits(8) for _ in range(65536)))
         if "trickle" in q:
             self.trickle(data[len(body):], float(q["trickle"]))
         if "stall" in q:
             time.sleep(float(q["stall"]))
+
+    def paced(self, data, write, burst, rate, loop):
+        """The first `burst` bytes at once, the rest at `rate` bytes a second."""
+        sent, pos, burst_done = 0, 0, None
+        while True:
+            if pos >= len(data):
+                if not loop:
+                    return
+                pos = 0
+            part = data[pos:pos + 4096]
+            pos += len(part)
+            write(part)
+            sent += len(part)
+            if sent < burst:
+                continue
+            self.wfile.flush()
+            if burst_done is None:
+                burst_done = time.monotonic()
+            ahead = burst_done + (sent - burst) / rate - time.monotonic()
+            if ahead > 0:
+                time.sleep(ahead)
 
 
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):

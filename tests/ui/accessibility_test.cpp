@@ -182,6 +182,50 @@ private Q_SLOTS:
         }
     }
 
+    // What a platform bridge calls to set an input's text: every change is
+    // one edit of the whole text, so the input's handler sees what it would
+    // after typing. Each input is named by its placeholder.
+    void textInputsTakeEditsThroughTheEditableTextInterface()
+    {
+        receiver_->setLinkDialogOpen(true);
+        const struct {
+            const char* input;
+            const char* placeholder;
+            std::function<QString()> handled;  // what the edit handler last passed on
+        } inputs[] = {
+            {"searchInput", "searchPlaceholder", [this] { return receiver_->searchText(); }},
+            {"nameInput", "namePlaceholder", [this] { return receiver_->linkName(); }},
+            {"urlInput", "urlPlaceholder", [this] { return receiver_->linkUrl(); }},
+        };
+        for (const auto& in : inputs) {
+            QAccessibleInterface* input = by_object_name(windowInterface(), QString::fromLatin1(in.input));
+            QVERIFY2(input != nullptr, in.input);
+            const QString placeholder = item(QString::fromLatin1(in.placeholder))->property("text").toString();
+            QVERIFY(!placeholder.isEmpty());
+            QCOMPARE(input->text(QAccessible::Name), placeholder);
+            QAccessibleEditableTextInterface* editable = input->editableTextInterface();
+            QVERIFY2(editable != nullptr, in.input);
+            const auto expect = [&](const QString& text) {
+                QCOMPARE(input->text(QAccessible::Value), text);
+                QCOMPARE(in.handled(), text);
+            };
+            editable->replaceText(0, 0, QStringLiteral("北京广播"));
+            expect(QStringLiteral("北京广播"));
+            editable->insertText(2, QStringLiteral("音乐"));
+            expect(QStringLiteral("北京音乐广播"));
+            editable->deleteText(0, 2);
+            expect(QStringLiteral("音乐广播"));
+            // Offsets past the text are cut to it; a backward range is a range.
+            editable->replaceText(3, 99, QStringLiteral("台"));
+            expect(QStringLiteral("音乐广台"));
+            editable->deleteText(2, 0);
+            expect(QStringLiteral("广台"));
+            editable->replaceText(0, input->textInterface()->characterCount(), QString());
+            expect(QString());
+        }
+        QCOMPARE(listCount(), 664);
+    }
+
     void volumeNumberReadsTheVolumeAndZeroWhileMuted()
     {
         QAccessibleInterface* number = by_object_name(windowInterface(), QStringLiteral("volumeNumber"));

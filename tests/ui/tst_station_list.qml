@@ -251,6 +251,31 @@ TestCase {
         verify(!find("scrollRightArrow", horizontal).visible)
     }
 
+    // Switching from a long list to an empty one or to one that fits leaves
+    // no scroll bar behind: the first frame after the switch shows the
+    // list's own background where the bar was, and the bar is hidden.
+    function test_no_scroll_bar_once_the_list_fits_data() {
+        return [{ tag: "empty", rows: 0 }, { tag: "fits", rows: 5 }]
+    }
+    function test_no_scroll_bar_once_the_list_fits(data) {
+        const bar = find("verticalScrollBar")
+        Receivers.fillStations(receiver, 664)
+        waitForItemPolished(list())
+        waitForRendering(window.contentItem)
+        verify(bar.visible, "a long list has its bar")
+        Receivers.fillStations(receiver, data.rows)
+        waitForItemPolished(list())
+        waitForRendering(window.contentItem)
+        verify(!bar.visible, "nothing to scroll, no bar")
+        const frame = grabImage(window.contentItem)
+        // Below the last row, where only the panel's vertical gradient lies:
+        // the bar's column matches the list 30 px to its left.
+        const inBar = bar.mapToItem(window.contentItem, bar.width / 2, bar.height - 30)
+        for (let y = inBar.y; y > inBar.y - 60; y -= 20) {
+            compare(frame.pixel(inBar.x, y), frame.pixel(inBar.x - 30, y), "pixel at y " + y)
+        }
+    }
+
     function test_scroll_bar_arrow_icons() {
         const sizes = [["verticalScrollBar", "scrollUpArrowIcon", 8, 6],
                        ["verticalScrollBar", "scrollDownArrowIcon", 8, 6],

@@ -1,6 +1,7 @@
 #include "engine/decode/media_decoder.h"
 
 #include "base/log.h"
+#include "engine/hls/adts.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -11,9 +12,11 @@ extern "C" {
 #include <libavutil/samplefmt.h>
 }
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 namespace korvane {
 namespace {
@@ -27,6 +30,89 @@ constexpr unsigned kProbeBytes = 1024 * 1024;
 // Below this score the probe only guessed (from the extension, or a few stray
 // sync words in noise): the stream counts as unrecognised.
 constexpr int kMinProbeScore = AVPROBE_SCORE_EXTENSION / 2;
+// The first bytes looked at for the raw format a hint names, in steps that
+// double from the library's smallest probe.
+constexpr std::size_t kFirstHintedProbe = 2048;
+constexpr std::size_t kHintedProbeBytes = 64 * 1024;
+// ADTS frames in a row, alike in rate and channels, that mark where a stream
+// joined mid-way really starts.
+constexpr int kAdtsRun = 3;
+
+// The raw formats a codec hint can name: a stream without a header of its
+// own, which a listener joins at any byte.
+const char* raw_format_of(std::string_view hint)
+{
+    if (hint == "mp3")
+        return "mp3";
+    if (hint == "aac")
+        return "aac";
+    return nullptr;
+}
+
+// Where the first run of kAdtsRun ADTS frames begins in `bytes`: the demuxer
+// itself starts at the first sync word, and in a stream joined mid-way that
+// is as often a false one inside a frame, whose junk "frame" can swallow the
+// real frames behind it.
+std::optional<std::size_t> first_adts_run(std::span<const std::uint8_t> bytes)
+{
+    for (std::size_t start = 0; start + 7 <= bytes.size(); ++start) {
+        const AdtsHeader first = parse_adts_header(bytes, start);
+        if (!first.found)
+            continue;
+        std::size_t at = start;
+        int run = 0;
+        for (; run < kAdtsRun; ++run) {
+            const AdtsHeader h = parse_adts_header(bytes, at);
+            if (!h.found || h.sampling_index != first.sampling_index || h.channel_config != first.channel_config
+                || h.object_type != first.object_type)
+                break;
+            at += h.frame_length;
+        }
+        if (run == kAdtsRun)
+            return start;
+    }
+    return std::nullopt;
+}
+
+// The raw format the hint names, when the first bytes of `source` hold a few
+// of its frames in a row. The library's probe trusts MP3 found away from the
+// start of the data only after some 200 frames in a row (ADTS after 500),
+// more than a streaming server's first burst holds, so a station joined
+// mid-stream would wait seconds for more; with the hint, a few frames in a
+// row (the probe's middle score) are enough. Nothing when the bytes are
+// something else, or too few: the full probe decides then.
+const AVInputFormat* hinted_raw_format(MediaSource& source, std::string_view hint, const std::string& name)
+{
+    const char* raw = raw_format_of(hint);
+    const AVInputFormat* wanted = raw != nullptr ? av_find_input_format(raw) : nullptr;
+    if (wanted == nullptr)
+        return nullptr;
+    std::vector<std::uint8_t> padded;
+    for (std::size_t size = kFirstHintedProbe; size <= kHintedProbeBytes; size *= 2) {
+        const std::span<const std::uint8_t> bytes = source.peek(size);
+        // The probe functions read up to the padding, which must be zeros.
+        padded.assign(bytes.size() + AVPROBE_PADDING_SIZE, 0);
+        std::copy(bytes.begin(), bytes.end(), padded.begin());
+        AVProbeData probe{};
+        probe.filename = name.c_str();
+        probe.buf = padded.data();
+        probe.buf_size = static_cast<int>(bytes.size());
+        int score = kMinProbeScore - 1;  // a format is returned only above this
+        const AVInputFormat* found = av_probe_input_format2(&probe, 1, &score);
+        if (found == wanted) {
+            if (std::string_view(raw) == "aac") {
+                if (auto start = first_adts_run(bytes))
+                    source.skip(*start);
+            }
+            return wanted;
+        }
+        if (found != nullptr && score > AVPROBE_SCORE_RETRY)
+            return nullptr;  // plainly another format
+        if (bytes.size() < size)
+            return nullptr;  // the stream ended or failed
+    }
+    return nullptr;
+}
 
 // The demuxer may not open anything itself: no references to other files or
 // URLs are followed.
@@ -116,6 +202,10 @@ AvErrorKind classify_av_error(int code)
     if (code == AVERROR_EOF)
         return AvErrorKind::EndOfFile;
     if (code == AVERROR_INVALIDDATA)
+        return AvErrorKind::InvalidData;
+    // A decoder that meets a feature it lacks: in a stream joined mid-way,
+    // most often a junk frame behind a false sync word.
+    if (code == AVERROR_PATCHWELCOME)
         return AvErrorKind::InvalidData;
     if (code == AVERROR_INPUT_CHANGED)
         return AvErrorKind::ResetRequired;
@@ -224,14 +314,25 @@ Result<MediaInput> open_media(MediaSource& source, std::string_view hint, FrameS
     const std::string prefix = "无法识别的流：";
     const std::string name = "stream." + std::string(hint);
 
-    const AVInputFormat* format = nullptr;
-    const int score = av_probe_input_buffer2(source.io(), &format, name.c_str(), nullptr, 0, kProbeBytes);
-    if (score < 0)
-        return Failure{prefix + source.read_error().value_or(av_error_text(score))};
-    if (format == nullptr || score < kMinProbeScore)
-        return Failure{prefix + av_error_text(AVERROR_INVALIDDATA)};
-    if (!whitelisted(*format))
-        return Failure{prefix + "unsupported container " + format->name};
+    // A transfer that fails while the stream is being recognised fails with
+    // its own text, as it would once sound flows.
+    const auto read_failure = [&source]() -> std::optional<Failure> {
+        if (source.read_error())
+            return Failure{"读取失败：" + *source.read_error()};
+        return std::nullopt;
+    };
+    const AVInputFormat* format = hinted_raw_format(source, hint, name);
+    if (format == nullptr) {
+        const int score = av_probe_input_buffer2(source.io(), &format, name.c_str(), nullptr, 0, kProbeBytes);
+        if (auto failed = read_failure())
+            return *failed;
+        if (score < 0)
+            return Failure{prefix + av_error_text(score)};
+        if (format == nullptr || score < kMinProbeScore)
+            return Failure{prefix + av_error_text(AVERROR_INVALIDDATA)};
+        if (!whitelisted(*format))
+            return Failure{prefix + "unsupported container " + format->name};
+    }
     sink.reached(StartStep::ContainerFound);
 
     AVFormatContext* raw = avformat_alloc_context();
@@ -244,10 +345,18 @@ Result<MediaInput> open_media(MediaSource& source, std::string_view hint, FrameS
     raw->probesize = kProbeBytes;
     // On failure the context is freed; the custom I/O is left alone.
     const int opened = avformat_open_input(&raw, name.c_str(), format, nullptr);
-    if (opened < 0)
-        return Failure{prefix + source.read_error().value_or(av_error_text(opened))};
+    if (opened < 0) {
+        if (auto failed = read_failure())
+            return *failed;
+        return Failure{prefix + av_error_text(opened)};
+    }
     MediaInput input;
     input.format.reset(raw);
+    // The ADTS demuxer looks for the next sync word after a damaged frame
+    // only while the stream's position is within the probe size, so past the
+    // first megabyte one glitch would end the stream. A live stream is
+    // bounded by its SoundWatch instead.
+    raw->probesize = std::numeric_limits<std::int64_t>::max();
     sink.reached(StartStep::ReaderOpen);
 
     input.stream_index = default_audio_stream(*raw);
@@ -264,7 +373,65 @@ Result<MediaInput> open_media(MediaSource& source, std::string_view hint, FrameS
     return input;
 }
 
-Result<MediaEnd> decode_media(MediaSource& source, std::string_view hint, FrameSink& sink)
+namespace {
+
+// Keeps a decode loop's account of input and time since its last sound, and
+// bounds the source's reads by it. Every decoded buffer restarts the time
+// bound; the amount bound allows the watch's bytes beyond what the sound so
+// far accounts for, at up to kBytesPerSecondOfSound: so junk frames that
+// decode now and then amid noise (a few milliseconds of sound per megabyte)
+// do not keep a stream of noise going.
+class SoundAccount {
+public:
+    // Far above any compressed stream (lossless 96 kHz stereo is about half
+    // of it).
+    static constexpr double kBytesPerSecondOfSound = 1024.0 * 1024.0;
+
+    SoundAccount(MediaSource& source, std::optional<SoundWatch> watch) : source_(source), watch_(watch)
+    {
+        if (watch_)
+            bound_ = source_.bytes_read() + watch_->bytes;
+        bound();
+    }
+
+    void sounded(const AVFrame& frame)
+    {
+        if (!watch_)
+            return;
+        const double rate = frame.sample_rate > 0 ? frame.sample_rate : 48000.0;
+        const auto earned = static_cast<std::uint64_t>(frame.nb_samples / rate * kBytesPerSecondOfSound);
+        bound_ = std::min(source_.bytes_read() + watch_->bytes, bound_ + earned);
+        bound();
+    }
+
+    // The failure once the watch's bounds have passed without sound. A
+    // transfer that has failed meanwhile (a read that timed out takes the
+    // time bound with it) fails with its own text.
+    std::optional<Failure> overdue()
+    {
+        if (!watch_ || !source_.at_read_bound())
+            return std::nullopt;
+        if (source_.read_error())
+            return Failure{"读取失败：" + *source_.read_error()};
+        return Failure{kNoSoundText};
+    }
+
+private:
+    void bound()
+    {
+        if (watch_)
+            source_.bound_reads(bound_, std::chrono::steady_clock::now() + watch_->within);
+    }
+
+    MediaSource& source_;
+    const std::optional<SoundWatch> watch_;
+    std::uint64_t bound_ = 0;  // reads may not go past this many bytes in all
+};
+
+}  // namespace
+
+Result<MediaEnd> decode_media(MediaSource& source, std::string_view hint, FrameSink& sink,
+                              std::optional<SoundWatch> watch)
 {
     auto opened = open_media(source, hint, sink);
     if (!opened)
@@ -275,10 +442,15 @@ Result<MediaEnd> decode_media(MediaSource& source, std::string_view hint, FrameS
     if (!packet || !frame)
         return Failure{"解码失败：" + av_error_text(AVERROR(ENOMEM))};
 
+    SoundAccount account(source, watch);
     bool sound_logged = false;
     while (sink.keep_going()) {
+        if (auto failed = account.overdue())
+            return *failed;
         const int read = av_read_frame(input.format.get(), packet.get());
         if (read < 0) {
+            if (auto failed = account.overdue())
+                return *failed;
             if (source.read_error())
                 return Failure{"读取失败：" + *source.read_error()};
             switch (classify_av_error(read)) {
@@ -323,6 +495,7 @@ Result<MediaEnd> decode_media(MediaSource& source, std::string_view hint, FrameS
             if (!sound_logged)
                 sink.reached(StartStep::FirstFrame);
             sink.take_frame(*frame);
+            account.sounded(*frame);
             if (!sound_logged) {
                 log_line(sound_started_text(hint, static_cast<unsigned>(frame->ch_layout.nb_channels),
                                             static_cast<unsigned>(frame->sample_rate)));

@@ -4,7 +4,10 @@
 #include "engine/decode/media_source.h"
 #include "base/result.h"
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,7 +24,8 @@ namespace korvane {
 // The error kinds the decode loops tell apart.
 enum class AvErrorKind {
     EndOfFile,      // the input has ended
-    InvalidData,    // malformed data: the packet is dropped
+    InvalidData,    // malformed data, or a frame the decoder cannot use:
+                    // the packet is dropped
     ResetRequired,  // the stream changed under the reader
     Other,
 };
@@ -74,6 +78,24 @@ struct MediaInput {
 // "解码器初始化失败：" + description.
 Result<MediaInput> open_media(MediaSource& source, std::string_view hint, FrameSink& sink);
 
+// Bounds on a stream that brings bytes but no sound (zeros, noise, frames the
+// decoder cannot use after a good start): without them the loop reads on for
+// ever, and a demuxer looking for the next frame may buffer all it reads.
+struct SoundWatch {
+    // Longest time from the start of the decode loop, or from the last
+    // decoded buffer, to the next one.
+    std::chrono::milliseconds within{15000};
+    // Most input beyond what the decoded sound accounts for (at a rate no
+    // compressed stream reaches): after a good start, what a stream of zeros
+    // or noise may bring before it fails.
+    std::uint64_t bytes = kMaxBytesWithoutSound;
+
+    static constexpr std::uint64_t kMaxBytesWithoutSound = 2 * 1024 * 1024;
+};
+
+// The failure of a stream that brought no sound within its SoundWatch.
+inline constexpr const char* kNoSoundText = "流里没有可解码的声音";
+
 // How a decode loop ended without an error.
 enum class MediaEnd {
     Stopped,     // the sink said to stop
@@ -82,9 +104,11 @@ enum class MediaEnd {
 
 // Probes `source` (as open_media), then reads and decodes its default audio
 // track, handing every decoded buffer to `sink` and logging the sound-started
-// line after the first. Malformed packets are dropped. Failure texts: those of
-// open_media, "流已重置", "读取失败：" + description, "解码失败：" +
-// description.
-Result<MediaEnd> decode_media(MediaSource& source, std::string_view hint, FrameSink& sink);
+// line after the first. Malformed packets, and frames the decoder cannot use,
+// are dropped. With a watch, a stream that brings no sound within its bounds
+// fails (kNoSoundText). Failure texts: those of open_media, "流已重置",
+// "读取失败：" + description, "解码失败：" + description, kNoSoundText.
+Result<MediaEnd> decode_media(MediaSource& source, std::string_view hint, FrameSink& sink,
+                              std::optional<SoundWatch> watch = std::nullopt);
 
 }  // namespace korvane

@@ -22,6 +22,14 @@ MediaSource::~MediaSource()
     }
 }
 
+bool MediaSource::at_read_bound()
+{
+    if (read_bound_
+        && (bytes_read_ >= read_bound_->bytes || std::chrono::steady_clock::now() > read_bound_->deadline))
+        read_bound_hit_ = true;
+    return read_bound_hit_;
+}
+
 void MediaSource::make_io(int (*read)(void*, std::uint8_t*, int),
                           std::int64_t (*seek)(void*, std::int64_t, int), bool seekable)
 {
@@ -41,11 +49,47 @@ HttpStreamSource::HttpStreamSource(std::unique_ptr<ByteReader> reader) : reader_
     make_io(&HttpStreamSource::read_packet, &HttpStreamSource::seek, false);
 }
 
+std::span<const std::uint8_t> HttpStreamSource::peek(std::size_t size)
+{
+    while (peeked_.size() < size && !ended_) {
+        const std::size_t have = peeked_.size();
+        peeked_.resize(size);
+        auto got = reader_->read(std::span<std::uint8_t>(peeked_.data() + have, size - have));
+        peeked_.resize(have + (got ? *got : 0));
+        if (!got)
+            read_error_ = got.error();
+        if (!got || *got == 0)
+            ended_ = true;
+    }
+    return std::span<const std::uint8_t>(peeked_).first(std::min(size, peeked_.size()));
+}
+
+void HttpStreamSource::skip(std::size_t size)
+{
+    peeked_pos_ = std::min(peeked_.size(), peeked_pos_ + size);
+}
+
 int HttpStreamSource::read_packet(void* opaque, std::uint8_t* buf, int size)
 {
     auto* self = static_cast<HttpStreamSource*>(opaque);
     if (size <= 0)
         return 0;
+    if (self->at_read_bound())
+        return AVERROR_EXIT;
+    if (self->peeked_pos_ < self->peeked_.size()) {
+        const std::size_t n = std::min(self->peeked_.size() - self->peeked_pos_, static_cast<std::size_t>(size));
+        std::memcpy(buf, self->peeked_.data() + self->peeked_pos_, n);
+        self->peeked_pos_ += n;
+        if (self->peeked_pos_ == self->peeked_.size()) {
+            self->peeked_.clear();
+            self->peeked_.shrink_to_fit();
+            self->peeked_pos_ = 0;
+        }
+        self->bytes_read_ += n;
+        return static_cast<int>(n);
+    }
+    if (self->ended_)  // where peeking stopped: the body's end or its failure
+        return self->read_error_ ? AVERROR(EIO) : AVERROR_EOF;
     auto got = self->reader_->read(std::span<std::uint8_t>(buf, static_cast<std::size_t>(size)));
     if (!got) {
         self->read_error_ = got.error();
@@ -53,6 +97,7 @@ int HttpStreamSource::read_packet(void* opaque, std::uint8_t* buf, int size)
     }
     if (*got == 0)
         return AVERROR_EOF;
+    self->bytes_read_ += *got;
     return static_cast<int>(*got);
 }
 
@@ -67,17 +112,30 @@ MemorySource::MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes)
     make_io(&MemorySource::read_packet, &MemorySource::seek, true);
 }
 
+std::span<const std::uint8_t> MemorySource::peek(std::size_t size)
+{
+    return bytes_.first(std::min(size, bytes_.size()));
+}
+
+void MemorySource::skip(std::size_t size)
+{
+    bytes_ = bytes_.subspan(std::min(size, bytes_.size()));
+}
+
 int MemorySource::read_packet(void* opaque, std::uint8_t* buf, int size)
 {
     auto* self = static_cast<MemorySource*>(opaque);
     if (size <= 0)
         return 0;
+    if (self->at_read_bound())
+        return AVERROR_EXIT;
     const std::size_t left = self->bytes_.size() - self->pos_;
     if (left == 0)
         return AVERROR_EOF;
     const std::size_t n = std::min(left, static_cast<std::size_t>(size));
     std::memcpy(buf, self->bytes_.data() + self->pos_, n);
     self->pos_ += n;
+    self->bytes_read_ += n;
     return static_cast<int>(n);
 }
 

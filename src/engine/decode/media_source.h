@@ -2,11 +2,13 @@
 
 #include "engine/net/byte_reader.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 struct AVIOContext;
 
@@ -23,6 +25,28 @@ public:
     AVIOContext* io() const { return io_; }
     // The reader's text of the last failed read, once a read has failed.
     const std::optional<std::string>& read_error() const { return read_error_; }
+    // Bytes handed to the codec library so far.
+    std::uint64_t bytes_read() const { return bytes_read_; }
+
+    // Reads that would go past `bytes` in all, or that start after
+    // `deadline`, fail (as the library's immediate exit) instead: so a
+    // demuxer that keeps reading in search of a frame is stopped however
+    // long it searches. None by default.
+    void bound_reads(std::uint64_t bytes, std::chrono::steady_clock::time_point deadline)
+    {
+        read_bound_ = ReadBound{bytes, deadline};
+    }
+    // True once the bound has passed (and from then on): the next read
+    // fails, or one has.
+    bool at_read_bound();
+
+    // The stream's first bytes, up to `size` (fewer when it ends or fails
+    // sooner), without taking them: the codec library still reads them from
+    // the start. Only before the library's first read.
+    virtual std::span<const std::uint8_t> peek(std::size_t size) = 0;
+    // Drops the stream's first `size` bytes, of those peeked, so that the
+    // library's first read starts after them. Only before that read.
+    virtual void skip(std::size_t size) = 0;
 
 protected:
     MediaSource() = default;
@@ -32,6 +56,15 @@ protected:
 
     AVIOContext* io_ = nullptr;
     std::optional<std::string> read_error_;
+    std::uint64_t bytes_read_ = 0;
+
+private:
+    struct ReadBound {
+        std::uint64_t bytes;
+        std::chrono::steady_clock::time_point deadline;
+    };
+    std::optional<ReadBound> read_bound_;
+    bool read_bound_hit_ = false;
 };
 
 // Size of the read-ahead buffer of every media source.
@@ -45,12 +78,18 @@ public:
     explicit HttpStreamSource(std::unique_ptr<ByteReader> reader);
 
     std::optional<std::uint64_t> byte_len() const { return std::nullopt; }
+    // Reads the bytes into a buffer of its own, which later reads empty first.
+    std::span<const std::uint8_t> peek(std::size_t size) override;
+    void skip(std::size_t size) override;
 
 private:
     static int read_packet(void* opaque, std::uint8_t* buf, int size);
     static std::int64_t seek(void* opaque, std::int64_t offset, int whence);
 
     std::unique_ptr<ByteReader> reader_;
+    std::vector<std::uint8_t> peeked_;  // read by peek, not yet by the library
+    std::size_t peeked_pos_ = 0;
+    bool ended_ = false;  // the body ended or failed while peeking
 };
 
 // Bytes in memory as a seekable media stream. The bytes are borrowed and must
@@ -58,6 +97,10 @@ private:
 class MemorySource final : public MediaSource {
 public:
     explicit MemorySource(std::span<const std::uint8_t> bytes);
+
+    std::span<const std::uint8_t> peek(std::size_t size) override;
+    // The skipped bytes are gone for seeks too: the stream starts after them.
+    void skip(std::size_t size) override;
 
 private:
     static int read_packet(void* opaque, std::uint8_t* buf, int size);

@@ -47,12 +47,16 @@ enum class PumpEnd {
 
 struct HttpClient::Caches {
     CURLSH* share = nullptr;
+    // Status lines taken as "HTTP/1.0 200": streaming servers of the
+    // SHOUTcast kind answer clients that are not browsers with "ICY 200 OK".
+    curl_slist* ok_aliases = nullptr;
 };
 
 HttpClient::HttpClient(HttpClientSettings settings)
     : settings_(std::move(settings)), caches_(std::make_unique<Caches>())
 {
     init_curl_once();
+    caches_->ok_aliases = curl_slist_append(nullptr, "ICY 200 OK");
     caches_->share = curl_share_init();
     if (caches_->share != nullptr) {
         curl_share_setopt(caches_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
@@ -65,6 +69,7 @@ HttpClient::~HttpClient()
 {
     if (caches_->share != nullptr)
         curl_share_cleanup(caches_->share);
+    curl_slist_free_all(caches_->ok_aliases);
 }
 
 // One GET on its own multi handle, driven only from pump(). Worker thread only.
@@ -113,6 +118,11 @@ struct HttpBody::Transfer {
         std::string_view text = trim_blanks(error_buffer);
         if (!text.empty())
             return std::string(text);
+        // The client keeps a header line in a buffer of bounded size and
+        // reports a longer one as if memory had run out (a real shortage
+        // ends the program before it gets here).
+        if (result == CURLE_OUT_OF_MEMORY && !headers_final)
+            return kHeaderTooLargeText;
         return curl_easy_strerror(result);
     }
 
@@ -298,6 +308,8 @@ Result<HttpResponse> http_get(const HttpClient& client, const std::string& url, 
     curl_easy_setopt(e, CURLOPT_PREREQDATA, t.get());
     if (client.caches().share != nullptr)
         curl_easy_setopt(e, CURLOPT_SHARE, client.caches().share);
+    if (client.caches().ok_aliases != nullptr)
+        curl_easy_setopt(e, CURLOPT_HTTP200ALIASES, client.caches().ok_aliases);
 
     if (curl_multi_add_handle(t->multi, e) != CURLM_OK)
         return Failure{std::string("网络错误：") + curl_easy_strerror(CURLE_FAILED_INIT)};

@@ -17,6 +17,10 @@ namespace korvane {
 // Bytes that waiting for a response must bring within the read time-out.
 inline constexpr std::uint64_t kProgressBytes = 1024;
 
+// The description of a response whose header holds a line longer than the
+// client takes (100 KiB).
+inline constexpr const char* kHeaderTooLargeText = "response header too large: a line of more than 102400 bytes";
+
 // The description of a transfer ended by its client's interrupt.
 inline constexpr const char* kTransferInterruptedText = "transfer interrupted: the request was superseded";
 

@@ -3,6 +3,7 @@
 
 #include "engine/engine_test_support.h"
 #include "engine/frame_fixtures.h"
+#include "engine/media_fixtures.h"
 
 extern "C" {
 #include <libavformat/avio.h>
@@ -11,10 +12,12 @@ extern "C" {
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -216,4 +219,174 @@ TEST(InterleaveFrame, ConvertsEverySampleLayoutToInterleavedFloats)
     std::vector<float> out;
     ASSERT_EQ(korvane::interleave_frame(*ramp, out), 3U);
     EXPECT_EQ(out, (std::vector<float>{0, 1, 2, 10, 11, 12}));
+}
+
+namespace {
+
+// A live body: `head`, then `tail` repeated without end, handed out
+// `piece` bytes per read (after `pause` each, once the head is read). Counts
+// what it handed out.
+class EndlessReader final : public korvane::ByteReader {
+public:
+    EndlessReader(std::vector<std::uint8_t> head, std::vector<std::uint8_t> tail, std::size_t piece = 16384,
+                  std::chrono::milliseconds pause = std::chrono::milliseconds(0))
+        : head_(std::move(head)), tail_(std::move(tail)), piece_(piece), pause_(pause)
+    {
+    }
+    korvane::Result<std::size_t> read(std::span<std::uint8_t> into) override
+    {
+        const std::size_t n = std::min(into.size(), piece_);
+        for (std::size_t i = 0; i < n; ++i, ++pos_)
+            into[i] = pos_ < head_.size() ? head_[pos_] : tail_[(pos_ - head_.size()) % tail_.size()];
+        if (pos_ > head_.size() && pause_.count() > 0)
+            std::this_thread::sleep_for(pause_);
+        return n;
+    }
+    std::uint64_t handed_out() const { return pos_; }
+
+private:
+    std::vector<std::uint8_t> head_, tail_;
+    std::size_t piece_;
+    std::chrono::milliseconds pause_;
+    std::uint64_t pos_ = 0;
+};
+
+std::vector<std::uint8_t> noise_bytes(std::size_t n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<std::uint8_t> bytes(n);
+    for (auto& b : bytes)
+        b = static_cast<std::uint8_t>(rng());
+    return bytes;
+}
+
+std::vector<std::uint8_t> first_bytes(const std::string& tone, std::size_t n)
+{
+    auto bytes = read_tone(tone);
+    bytes.resize(std::min(n, bytes.size()));
+    return bytes;
+}
+
+}  // namespace
+
+TEST(DecodeMedia, LiveStreamThatTurnsIntoZerosOrNoiseFailsAfterReadingABoundedAmount)
+{
+    struct Case {
+        const char* name;
+        const char* tone;
+        const char* hint;
+        std::vector<std::uint8_t> tail;
+    };
+    const std::vector<Case> cases{
+        {"mp3, then zeros", "tone.mp3", "mp3", std::vector<std::uint8_t>(65536, 0)},
+        {"mp3, then noise", "tone.mp3", "mp3", noise_bytes(1 << 20, 3)},
+        {"aac, then zeros", "tone.aac", "aac", std::vector<std::uint8_t>(65536, 0)},
+        {"aac, then noise", "tone.aac", "aac", noise_bytes(1 << 20, 4)},
+    };
+    for (const Case& c : cases) {
+        korvane::SoundWatch watch;
+        watch.within = std::chrono::minutes(10);  // only the amount ends it here
+        auto reader = std::make_unique<EndlessReader>(first_bytes(c.tone, 65536), c.tail);
+        const EndlessReader& counted = *reader;
+        korvane::HttpStreamSource source(std::move(reader));
+        CountingSink sink;
+        auto end = korvane::decode_media(source, c.hint, sink, watch);
+        ASSERT_FALSE(end.ok()) << c.name;
+        EXPECT_EQ(end.error(), korvane::kNoSoundText) << c.name;
+        EXPECT_GT(sink.frames, 20) << c.name;
+        // The good start, the bound, and a read-ahead buffer or two.
+        EXPECT_LT(counted.handed_out(), 65536 + watch.bytes + 4 * korvane::kMediaSourceBuffer) << c.name;
+    }
+}
+
+TEST(DecodeMedia, LiveStreamThatBringsNoSoundForTheTimeBoundFails)
+{
+    korvane::SoundWatch watch;
+    watch.within = std::chrono::milliseconds(300);
+    // Noise at about 100 KiB/s: far from the amount bound within that time.
+    auto reader = std::make_unique<EndlessReader>(first_bytes("tone.mp3", 65536), noise_bytes(1 << 20, 5), 1024,
+                                                  std::chrono::milliseconds(10));
+    korvane::HttpStreamSource source(std::move(reader));
+    CountingSink sink;
+    const auto start = std::chrono::steady_clock::now();
+    auto end = korvane::decode_media(source, "mp3", sink, watch);
+    ASSERT_FALSE(end.ok());
+    EXPECT_EQ(end.error(), korvane::kNoSoundText);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, watch.within);
+    EXPECT_GT(sink.frames, 20);
+}
+
+TEST(DecodeMedia, AacJoinedMidStreamDropsTheFramesTheDecoderCannotUse)
+{
+    // What a listener received on joining a 64 kbit/s ADTS stream: a false
+    // sync word first, whose junk frame the decoder refuses as a feature it
+    // lacks.
+    const auto bytes =
+        korvane::testing::read_file_bytes(std::filesystem::path(KORVANE_SOURCE_DIR)
+                                          / "tests/engine/data/aac_joined_midstream.aac");
+    ASSERT_EQ(bytes.size(), 2000U);
+    for (const bool live : {true, false}) {
+        std::unique_ptr<korvane::MediaSource> source;
+        if (live)
+            source = std::make_unique<korvane::HttpStreamSource>(std::make_unique<VectorReader>(bytes));
+        else
+            source = std::make_unique<korvane::MemorySource>(bytes);
+        CountingSink sink;
+        auto end = korvane::decode_media(*source, "aac", sink, korvane::SoundWatch{});
+        ASSERT_TRUE(end.ok()) << live << ": " << end.error();
+        EXPECT_EQ(*end, korvane::MediaEnd::EndOfInput) << live;
+        EXPECT_GT(sink.frames, 3) << live;
+    }
+}
+
+TEST(DecodeMedia, HintedRawStreamJoinedMidFrameIsFoundFromItsFirstFrames)
+{
+    // 24 KiB from the middle of a frame: a few dozen frames, where the
+    // library's probe alone wants hundreds in a row. Read as a live body that
+    // then fails, so nothing beyond those bytes can help.
+    for (const auto& [tone, hint] : {std::pair{"tone.mp3", "mp3"}, std::pair{"tone.aac", "aac"}}) {
+        auto bytes = read_tone(tone);
+        bytes.erase(bytes.begin(), bytes.begin() + 1001);
+        bytes.resize(24 * 1024);
+        korvane::HttpStreamSource source(std::make_unique<VectorReader>(bytes, bytes.size()));
+        CountingSink sink;
+        auto end = korvane::decode_media(source, hint, sink, korvane::SoundWatch{});
+        ASSERT_FALSE(end.ok()) << tone;
+        EXPECT_EQ(end.error(), "读取失败：connection reset") << tone;
+        EXPECT_GT(sink.frames, 5) << tone;
+    }
+}
+
+TEST(DecodeMedia, AacStreamRecoversFromAGlitchPastItsFirstMegabyte)
+{
+    const auto tone = read_tone("tone.aac");
+    std::vector<std::uint8_t> bytes;
+    const auto append_tones = [&](int times) {
+        for (int i = 0; i < times; ++i)
+            bytes.insert(bytes.end(), tone.begin(), tone.end());
+    };
+    append_tones(12);  // 96 s, about 1.5 MB
+    const std::size_t frames_before = 12 * 250;
+    bytes.insert(bytes.end(), 1000, 0);
+    append_tones(1);
+    korvane::HttpStreamSource source(std::make_unique<VectorReader>(bytes));
+    CountingSink sink;
+    auto end = korvane::decode_media(source, "aac", sink, korvane::SoundWatch{});
+    ASSERT_TRUE(end.ok()) << end.error();
+    EXPECT_EQ(*end, korvane::MediaEnd::EndOfInput);
+    EXPECT_GT(sink.frames, static_cast<int>(frames_before + 200));
+}
+
+TEST(DecodeMedia, TransferThatFailsWhileTheStreamIsRecognisedFailsWithItsOwnText)
+{
+    const auto bytes = read_tone("tone.mp3");
+    for (const std::size_t at : {std::size_t{0}, std::size_t{300}, std::size_t{5000}}) {
+        for (const char* hint : {"mp3", "com/live"}) {
+            korvane::HttpStreamSource source(std::make_unique<VectorReader>(bytes, at));
+            CountingSink sink;
+            auto end = korvane::decode_media(source, hint, sink);
+            ASSERT_FALSE(end.ok()) << at << " " << hint;
+            EXPECT_EQ(end.error(), "读取失败：connection reset") << at << " " << hint;
+        }
+    }
 }

@@ -1,11 +1,13 @@
 // play_stream against the local server, without an output device: what each
 // kind of stream and failure ends with.
 #include "engine/audio_worker.h"
+#include "engine/decode/media_decoder.h"
 #include "engine/shared_audio_state.h"
 
 #include "engine/engine_test_support.h"
 
 #include <gtest/gtest.h>
+
 
 using korvane::AudioCommandChannel;
 using korvane::HttpClient;
@@ -176,5 +178,88 @@ TEST(PlayStream, StepsToTheFirstSoundAreToldInOrderOnceForTheCurrentRequestOnly)
             EXPECT_EQ(steps.told, continuous);
         else
             EXPECT_TRUE(steps.told.empty());
+    }
+}
+
+TEST(PlayStream, StreamsThatGoBadFailWithTheirOwnTexts)
+{
+    audio_test::StreamServer server;
+    HttpClient client(quick_settings());
+    struct Case {
+        std::string path;
+        std::string text;  // the whole text, or its fixed part when it ends in "："
+        bool sounds_first;
+    };
+    const std::vector<Case> cases{
+        // Good sound (less than the ring holds, as nothing drains it), then
+        // bytes that hold none.
+        {"/file/tone.mp3?bytes=16384&then=zeros", korvane::kNoSoundText, true},
+        {"/file/tone.mp3?bytes=16384&then=noise", korvane::kNoSoundText, true},
+        {"/file/tone.aac?bytes=16384&then=zeros", korvane::kNoSoundText, true},
+        {"/file/tone.ogg?bytes=5000&then=zeros", "读取失败：Invalid data found when processing input", true},
+        // The transfer fails while the stream is being recognised.
+        {"/file/tone.mp3?bytes=500&stall=20", "读取失败：", false},
+        {"/file/tone.mp3?bytes=500&claim=99999", "读取失败：", false},
+        {"/file/tone.mp3?chunked=1&bytes=500&badchunk=1", "读取失败：", false},
+        // A header line of a megabyte (over the client's 100 KiB).
+        {"/big-header?bytes=1000000", std::string("网络错误：") + korvane::kHeaderTooLargeText, false},
+    };
+    for (const auto& c : cases) {
+        const audio_test::BoundedRun r = audio_test::play_bounded(client, server.url(c.path), audio_test::never);
+        ASSERT_TRUE(r.ended_by_itself) << c.path;
+        ASSERT_FALSE(r.result.ok()) << c.path;
+        const std::string text = r.result.error();
+        if (c.text.ends_with("："))
+            EXPECT_TRUE(text.starts_with(c.text)) << c.path << ": " << text;
+        else
+            EXPECT_EQ(text, c.text) << c.path;
+        EXPECT_EQ(text.find("无法识别的流"), std::string::npos) << c.path << ": " << text;
+        EXPECT_EQ(text.find("Out of memory"), std::string::npos) << c.path << ": " << text;
+        EXPECT_EQ(r.on_air, c.sounds_first) << c.path;
+    }
+}
+
+TEST(PlayStream, RawStreamJoinedMidFrameSoundsFromTheFirstBurst)
+{
+    // A streaming server starts a new listener at any byte, with a burst;
+    // here the burst is all there is before the connection stalls, so the
+    // stream must be recognised from it.
+    audio_test::StreamServer server;
+    HttpClient client(quick_settings());
+    for (const std::string path : {"/file/tone.mp3?skip=1001&bytes=24000&stall=20",
+                                   "/file/tone.aac?skip=1001&bytes=24000&stall=20"}) {
+        audio_test::LogFolder log;
+        const audio_test::BoundedRun r = audio_test::play_bounded(client, server.url(path), audio_test::never);
+        ASSERT_TRUE(r.ended_by_itself) << path;
+        EXPECT_TRUE(r.on_air) << path;
+        EXPECT_GT(r.ring_floats, 0U) << path;
+        ASSERT_FALSE(r.result.ok()) << path;
+        EXPECT_TRUE(r.result.error().starts_with("读取失败：")) << path << ": " << r.result.error();
+    }
+}
+
+TEST(PlayStream, StreamWhoseTypeIsWrongOrMissingStillPlays)
+{
+    audio_test::StreamServer server;
+    HttpClient client(quick_settings());
+    for (const std::string path : {"/file/tone.aac?ct=audio/mpeg", "/file/tone.mp3?ct=audio/aacp",
+                                   "/file/tone.ogg?ct=audio/mpeg", "/file/tone.mp3?ct=text/plain&x=a.b/live"}) {
+        const audio_test::BoundedRun r = audio_test::play_bounded(client, server.url(path), audio_test::is_on_air);
+        EXPECT_TRUE(r.on_air) << path << ": " << r.result.failure().value_or("");
+    }
+}
+
+TEST(PlayStream, IcyStatusLineIsTakenAsOkAndOthersAreRefused)
+{
+    audio_test::StreamServer server;
+    HttpClient client(quick_settings());
+    const audio_test::BoundedRun ok = audio_test::play_bounded(client, server.url("/icy?status=ICY%20200%20OK&file=tone.mp3"), audio_test::is_on_air);
+    EXPECT_TRUE(ok.on_air) << ok.result.failure().value_or("");
+    for (const std::string status : {"ICY%20404%20Not%20Found", "ICY%20401%20Unauthorized", "SOURCE%20200%20OK"}) {
+        const audio_test::BoundedRun r = audio_test::play_bounded(client, server.url("/icy?file=tone.mp3&status=" + status), audio_test::never);
+        ASSERT_TRUE(r.ended_by_itself) << status;
+        ASSERT_FALSE(r.result.ok()) << status;
+        EXPECT_TRUE(r.result.error().starts_with("网络错误：")) << status << ": " << r.result.error();
+        EXPECT_FALSE(r.on_air) << status;
     }
 }

@@ -153,14 +153,16 @@ TEST_F(DecodeAdts, AMalformedFrameIsDroppedAndTheWalkGoesOn)
     EXPECT_GT(damaged.frames, 20);
 }
 
-TEST(ClassifyAvError, UndescribableDecoderCodesAreMalformedData)
+TEST(ClassifyAvError, UndescribableDecoderCodesAndMissingFeaturesAreMalformedData)
 {
     // The AAC decoder's code for a damaged frame header (its header parser's
     // "bad sample rate"), which the library has no text for.
     EXPECT_EQ(classify_av_error(-0x3030c0a), AvErrorKind::InvalidData);
     EXPECT_EQ(classify_av_error(AVERROR_INVALIDDATA), AvErrorKind::InvalidData);
     EXPECT_EQ(classify_av_error(AVERROR(ENOMEM)), AvErrorKind::Other);
-    EXPECT_EQ(classify_av_error(AVERROR_PATCHWELCOME), AvErrorKind::Other);
+    // A frame that needs a feature the decoder lacks: after a false sync
+    // word, a junk frame.
+    EXPECT_EQ(classify_av_error(AVERROR_PATCHWELCOME), AvErrorKind::InvalidData);
     EXPECT_EQ(classify_av_error(AVERROR_EOF), AvErrorKind::EndOfFile);
 }
 
