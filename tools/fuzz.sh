@@ -48,5 +48,5 @@ for target in "${targets[@]}"; do
   fi
   grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb)' "$log" || true
   # The coverage reached: code edges (cov) and features (ft) at the end.
-  grep -E '^#[0-9]+ +DONE ' "$log" | tail -n 1 || true
+  grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1 || true
 done
