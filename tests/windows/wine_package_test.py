@@ -10,13 +10,15 @@ disk driver). Then:
 
 1. First start: the window titled "KORVANE ZR-517" shows and draws the
    receiver face: the screen at fixed points where no text lies matches the
-   Linux build's rendering of the same window; "启动" is the first line of
-   korvane.log in the user's local application-data folder; the close button
-   ends the program with status 0.
+   Linux build's rendering of the same window; the close button ends the
+   program with status 0; nothing is saved at exit, so a first run that
+   changed nothing leaves no data folder (the log's lines go only into a
+   folder that a save made).
 2. A direct link to a 440 Hz MP3 on 127.0.0.1, listed on the links tab and
-   selected with a click: the server gets the request, the log shows the
-   play request and the start of sound, the sound file holds the tone, and
-   state.json in the same folder gains the link as its most recent station.
+   selected with a click: the server gets the request; korvane.log in the
+   user's local application-data folder starts with "启动" and shows the play
+   request and the start of sound; the sound file holds the tone; state.json
+   in the same folder is rewritten with the link as its most recent station.
 3. The settings dialog (the SET key): its start-with-Windows switch writes the
    "KORVANE" value under HKCU's Run key through reg (the quoted program path
    and " --autoplay"), and a second click removes it.
@@ -44,7 +46,7 @@ import time
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "e2e"))
 from checks import Checks  # noqa: E402
-from xvfb import Xvfb, click_close_button, wait_for_window, window_origin  # noqa: E402
+from xvfb import Xvfb, click_close_button, wait_for_window, window_origin, xdotool  # noqa: E402
 
 package, play_exe = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 linux_program = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 and sys.argv[3] else None
@@ -436,9 +438,12 @@ def main():
                     check(False, "no Linux build to compare the face with")
             finally:
                 status = p.close()
-            check(status == 0, f"exit status after close is {status}")
-            lines = log_lines(wine)
-            check(lines[:1] == ["启动"], f"first log line in {wine.data_folder()}: {lines[:1]}")
+            check(status == 0, f"first start: exit status after close is {status}")
+            # Nothing is saved at exit, and the log's lines go only into a
+            # folder the first save made: a first run that changed nothing
+            # leaves no data folder.
+            check(not os.path.exists(wine.data_folder()), f"a first run that changed nothing left "
+                  f"{sorted(os.listdir(wine.data_folder())) if os.path.isdir(wine.data_folder()) else '?'}")
 
             with ToneServer(os.path.join(tmp, "tone.mp3")) as server:
                 # 2. A direct link, selected from the links tab.
@@ -458,8 +463,9 @@ def main():
                     time.sleep(3)
                 finally:
                     status = p.close()
-                check(status == 0, f"exit status after close is {status}")
+                check(status == 0, f"direct link: exit status after close is {status}")
                 lines = log_lines(wine)
+                check(lines[:1] == ["启动"], f"first log line in {wine.data_folder()}: {lines[:1]}")
                 check(f"播放请求 {url}" in lines, f"play request in the log: {lines}")
                 check(server.seen()[:1] == ["/tone.mp3"], f"requests {server.seen()}")
                 freq, rms = tone_in(audio)
@@ -488,7 +494,7 @@ def main():
                     check(gone, f"Run value still there: {wine.run_value()!r}")
                 finally:
                     status = p.close()
-                check(status == 0, f"exit status after close is {status}")
+                check(status == 0, f"start with Windows: exit status after close is {status}")
                 lines = log_lines(wine)
                 check(any(l.startswith("开机自启写入 true") for l in lines), f"write logged: {lines}")
 
@@ -509,7 +515,7 @@ def main():
                     time.sleep(3)
                 finally:
                     status = p.close()
-                check(status == 0, f"exit status after close is {status}")
+                check(status == 0, f"--autoplay: exit status after close is {status}")
                 asked = server.seen()[before:]
                 check(asked[:1] in ([station["url"]], [station.get("urlResolved")]),
                       f"--autoplay requests {asked}, wanted {station['url']}")
