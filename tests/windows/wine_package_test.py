@@ -79,6 +79,7 @@ FIRST_ROW = (370, 542)         # the list's first row
 SET_KEY = (1302, 366)          # the keypad's SET key: the settings dialog
 AUTOSTART_SWITCH = (876, 339)  # the dialog's start-with-Windows switch
 AUTOSTART_OFF = ((870, 339), (93, 100, 103))  # its grey knob, on the left while off
+SCRIM = (120, 860)             # outside the dialog: a click there closes it
 
 
 class Fatal(Exception):
@@ -492,6 +493,10 @@ def main():
                     p.click(*AUTOSTART_SWITCH)
                     gone = wait_for("its removal", lambda: wine.run_value() is None, 60)
                     check(gone, f"Run value still there: {wine.run_value()!r}")
+                    # The dialog's scrim covers the title bar too: a click on
+                    # it closes the dialog before the window can be closed.
+                    check(p.click_until(SCRIM, "the dialog's close", lambda: not p.shows(*AUTOSTART_OFF)),
+                          "the settings dialog did not close")
                 finally:
                     status = p.close()
                 check(status == 0, f"start with Windows: exit status after close is {status}")
