@@ -5,6 +5,7 @@
 #include "app/qt_messages.h"
 #include "base/log.h"
 #include "base/panic.h"
+#include "base/shared_library.h"
 #include "base/startup_timeline.h"
 #include "core/app_state.h"
 #include "core/data/builtin_catalog.h"

@@ -21,6 +21,10 @@ LoadedLibrary load_library(const std::string& path);
 // not opened or does not export it.
 void* library_function(const LoadedLibrary& library, const char* name);
 
+// The running program's file as the system gives it, as UTF-8 text
+// (unshowable characters replaced); empty when the system cannot say.
+std::string running_program_path();
+
 // The path of a file of the running program's own folder, in UTF-8; empty
 // when the program's path cannot be had.
 std::string beside_program(const std::string& file_name);

@@ -1,5 +1,7 @@
 #include "base/shared_library.h"
 
+#include "base/utf8_text.h"
+
 #include <dlfcn.h>
 
 #include <filesystem>
@@ -35,6 +37,15 @@ LoadedLibrary load_library(const std::string& path)
 void* library_function(const LoadedLibrary& library, const char* name)
 {
     return library.handle == nullptr ? nullptr : dlsym(library.handle, name);
+}
+
+std::string running_program_path()
+{
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return {};
+    return utf8_lossy(program.native());
 }
 
 std::string beside_program(const std::string& file_name)

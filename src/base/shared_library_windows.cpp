@@ -45,7 +45,7 @@ void* library_function(const LoadedLibrary& library, const char* name)
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library.handle), name));
 }
 
-std::string beside_program(const std::string& file_name)
+std::string running_program_path()
 {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
@@ -54,13 +54,19 @@ std::string beside_program(const std::string& file_name)
             return {};
         if (n < path.size()) {
             path.resize(n);
-            break;
+            return utf8_from_utf16(path);
         }
         path.resize(path.size() * 2);
     }
-    const std::size_t slash = path.find_last_of(L"\\/");
-    path.resize(slash == std::wstring::npos ? 0 : slash + 1);
-    return utf8_from_utf16(path) + file_name;
+}
+
+std::string beside_program(const std::string& file_name)
+{
+    std::string path = running_program_path();
+    if (path.empty())
+        return {};
+    path.resize(path.find_last_of("\\/") + 1);
+    return path + file_name;
 }
 
 }  // namespace korvane

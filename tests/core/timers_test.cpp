@@ -184,8 +184,9 @@ TEST(StatusPoll, FailuresThatArriveBetweenPollsAreEachCountedOnce)
         r.playback->fail("网络错误：Connection refused");
         r.poll();
         EXPECT_EQ(r.cells.failure_count, static_cast<std::uint32_t>(failure));
-        if (failure <= 8)
+        if (failure <= 8) {
             EXPECT_EQ(r.current(), failure) << failure;
+        }
     }
     EXPECT_EQ(r.playback->played.size(), 9u);
     EXPECT_EQ(r.window.statusText(), QStringLiteral("无信号 NO SIGNAL"));

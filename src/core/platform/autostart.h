@@ -27,10 +27,6 @@ public:
 // The store of this platform.
 std::unique_ptr<AutostartStore> make_autostart_store();
 
-// The running program's file as text (unshowable characters replaced), empty
-// when the system cannot say.
-std::string running_program_path();
-
 // The quoted program path, with " --autoplay" when play on launch is on.
 std::string wanted_autostart_text(std::string_view program_path, bool autoplay);
 

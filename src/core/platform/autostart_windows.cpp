@@ -100,19 +100,4 @@ std::unique_ptr<AutostartStore> make_autostart_store()
     return std::make_unique<RegAutostartStore>();
 }
 
-std::string running_program_path()
-{
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n == 0)
-            return {};
-        if (n < path.size()) {
-            path.resize(n);
-            return utf8_from_utf16(path);
-        }
-        path.resize(path.size() * 2);
-    }
-}
-
 }  // namespace korvane

@@ -95,13 +95,4 @@ std::unique_ptr<AutostartStore> make_autostart_store()
     return std::make_unique<XdgAutostartStore>();
 }
 
-std::string running_program_path()
-{
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec)
-        return {};
-    return utf8_lossy(exe.native());
-}
-
 }  // namespace korvane

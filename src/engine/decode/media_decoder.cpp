@@ -430,26 +430,22 @@ private:
 
 }  // namespace
 
-Result<MediaEnd> decode_media(MediaSource& source, std::string_view hint, FrameSink& sink,
-                              std::optional<SoundWatch> watch)
+Result<MediaEnd> decode_track(MediaInput& input, AVCodecContext* decoder, MediaSource& source,
+                              std::string_view hint, FrameSink& sink, const TrackHooks& hooks)
 {
-    auto opened = open_media(source, hint, sink);
-    if (!opened)
-        return Failure{opened.error()};
-    MediaInput& input = *opened;
     PacketPtr packet(av_packet_alloc());
     FramePtr frame(av_frame_alloc());
     if (!packet || !frame)
         return Failure{"解码失败：" + av_error_text(AVERROR(ENOMEM))};
 
-    SoundAccount account(source, watch);
+    const auto checked = [&]() -> std::optional<Failure> { return hooks.check ? hooks.check() : std::nullopt; };
     bool sound_logged = false;
     while (sink.keep_going()) {
-        if (auto failed = account.overdue())
+        if (auto failed = checked())
             return *failed;
         const int read = av_read_frame(input.format.get(), packet.get());
         if (read < 0) {
-            if (auto failed = account.overdue())
+            if (auto failed = checked())
                 return *failed;
             if (source.read_error())
                 return Failure{"读取失败：" + *source.read_error()};
@@ -466,9 +462,11 @@ Result<MediaEnd> decode_media(MediaSource& source, std::string_view hint, FrameS
             av_packet_unref(packet.get());
             continue;
         }
+        if (hooks.packet)
+            hooks.packet(*packet);
         if (!sound_logged)
             sink.reached(StartStep::FirstPacket);
-        const int sent = avcodec_send_packet(input.decoder.get(), packet.get());
+        const int sent = avcodec_send_packet(decoder, packet.get());
         av_packet_unref(packet.get());
         if (sent < 0 && sent != AVERROR(EAGAIN)) {
             switch (classify_av_error(sent)) {
@@ -481,7 +479,7 @@ Result<MediaEnd> decode_media(MediaSource& source, std::string_view hint, FrameS
             }
         }
         while (true) {
-            const int got = avcodec_receive_frame(input.decoder.get(), frame.get());
+            const int got = avcodec_receive_frame(decoder, frame.get());
             if (got == AVERROR(EAGAIN))
                 break;
             if (got < 0) {
@@ -495,7 +493,8 @@ Result<MediaEnd> decode_media(MediaSource& source, std::string_view hint, FrameS
             if (!sound_logged)
                 sink.reached(StartStep::FirstFrame);
             sink.take_frame(*frame);
-            account.sounded(*frame);
+            if (hooks.frame)
+                hooks.frame(*frame);
             if (!sound_logged) {
                 log_line(sound_started_text(hint, static_cast<unsigned>(frame->ch_layout.nb_channels),
                                             static_cast<unsigned>(frame->sample_rate)));
@@ -505,6 +504,20 @@ Result<MediaEnd> decode_media(MediaSource& source, std::string_view hint, FrameS
         }
     }
     return MediaEnd::Stopped;
+}
+
+Result<MediaEnd> decode_media(MediaSource& source, std::string_view hint, FrameSink& sink,
+                              std::optional<SoundWatch> watch)
+{
+    auto opened = open_media(source, hint, sink);
+    if (!opened)
+        return Failure{opened.error()};
+    MediaInput& input = *opened;
+    SoundAccount account(source, watch);
+    TrackHooks hooks;
+    hooks.check = [&] { return account.overdue(); };
+    hooks.frame = [&](const AVFrame& frame) { account.sounded(frame); };
+    return decode_track(input, input.decoder.get(), source, hint, sink, hooks);
 }
 
 }  // namespace korvane

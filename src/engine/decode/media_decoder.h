@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <memory>
 #include <string>
@@ -101,6 +102,25 @@ enum class MediaEnd {
     Stopped,     // the sink said to stop
     EndOfInput,  // the input ended (end of file while reading or decoding)
 };
+
+// What a caller of decode_track adds to its loop; each may be empty.
+struct TrackHooks {
+    // Before each read and after a failed one: a failure ends the loop.
+    std::function<std::optional<Failure>()> check;
+    // Each packet of the track, before the decoder sees it.
+    std::function<void(AVPacket&)> packet;
+    // Each frame, after the sink has taken it.
+    std::function<void(const AVFrame&)> frame;
+};
+
+// Reads `input`'s track packet by packet into `decoder` (input.decoder, or a
+// decoder kept from an earlier input of the same track) and hands every
+// frame to `sink` until the input ends, the sink stops, or reading or
+// decoding fails ("读取失败：…", "流已重置", "解码失败：…"). Malformed
+// packets and frames are dropped. Tells the sink of the first packet and
+// frame, and logs the first sound with `hint`.
+Result<MediaEnd> decode_track(MediaInput& input, AVCodecContext* decoder, MediaSource& source,
+                              std::string_view hint, FrameSink& sink, const TrackHooks& hooks);
 
 // Probes `source` (as open_media), then reads and decodes its default audio
 // track, handing every decoded buffer to `sink` and logging the sound-started

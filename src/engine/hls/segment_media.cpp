@@ -62,69 +62,12 @@ SegmentResult decode_segment_media(std::span<const std::uint8_t> data, std::stri
     AVCodecContext* decoder = kept.decoder.get();
     decoder->pkt_timebase = stream->time_base;
 
-    PacketPtr packet(av_packet_alloc());
-    FramePtr frame(av_frame_alloc());
-    if (!packet || !frame)
-        return Failure{"解码失败：" + av_error_text(AVERROR(ENOMEM))};
-
-    bool sound_logged = false;
-    while (sink.keep_going()) {
-        const int read = av_read_frame(input.format.get(), packet.get());
-        if (read < 0) {
-            if (source.read_error())
-                return Failure{"读取失败：" + *source.read_error()};
-            switch (classify_av_error(read)) {
-            case AvErrorKind::EndOfFile:
-                return SegmentDecoded{};
-            case AvErrorKind::ResetRequired:
-                return Failure{"流已重置"};
-            default:
-                return Failure{"读取失败：" + av_error_text(read)};
-            }
-        }
-        if (packet->stream_index != input.stream_index) {
-            av_packet_unref(packet.get());
-            continue;
-        }
-        if (going_on)
-            keep_start_samples(*packet);
-        if (!sound_logged)
-            sink.reached(StartStep::FirstPacket);
-        const int sent = avcodec_send_packet(decoder, packet.get());
-        av_packet_unref(packet.get());
-        if (sent < 0 && sent != AVERROR(EAGAIN)) {
-            switch (classify_av_error(sent)) {
-            case AvErrorKind::InvalidData:
-                continue;
-            case AvErrorKind::EndOfFile:
-                return SegmentDecoded{};
-            default:
-                return Failure{"解码失败：" + av_error_text(sent)};
-            }
-        }
-        while (true) {
-            const int got = avcodec_receive_frame(decoder, frame.get());
-            if (got == AVERROR(EAGAIN))
-                break;
-            if (got < 0) {
-                const AvErrorKind kind = classify_av_error(got);
-                if (kind == AvErrorKind::InvalidData)
-                    break;
-                if (kind == AvErrorKind::EndOfFile)
-                    return SegmentDecoded{};
-                return Failure{"解码失败：" + av_error_text(got)};
-            }
-            if (!sound_logged)
-                sink.reached(StartStep::FirstFrame);
-            sink.take_frame(*frame);
-            if (!sound_logged) {
-                log_line(sound_started_text(hint, static_cast<unsigned>(frame->ch_layout.nb_channels),
-                                            static_cast<unsigned>(frame->sample_rate)));
-                sound_logged = true;
-            }
-            av_frame_unref(frame.get());
-        }
-    }
+    TrackHooks hooks;
+    if (going_on)
+        hooks.packet = keep_start_samples;
+    auto ended = decode_track(input, decoder, source, hint, sink, hooks);
+    if (!ended)
+        return Failure{ended.error()};
     return SegmentDecoded{};
 }
 

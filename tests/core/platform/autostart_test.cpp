@@ -1,4 +1,5 @@
 #include "core/platform/autostart.h"
+#include "base/shared_library.h"
 
 #include "support/data_folder.h"
 

@@ -1,7 +1,7 @@
 // Started by the tests from folders of different names (one of them deeper
 // than MAX_PATH): compares the program path the system gives with the one
 // the test expects, its only argument.
-#include "core/platform/autostart.h"
+#include "base/shared_library.h"
 #include "base/wide_text.h"
 
 #include <cstdio>
