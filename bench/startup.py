@@ -10,7 +10,8 @@ it (build/bench/bench_text_floor, the texts written from the running program by
 bench_text_floor_describe): what showing those texts costs, before any other
 element. Prints the median of each, the ratios (goal: within 1.3x of the
 bare window), the program's start-up phases (process start -> main -> toolkit
-up -> QML loaded -> catalog and state ready -> window shown -> first frame)
+up -> QML loaded -> catalog and state ready -> window shown -> first frame,
+then the engine made on its own thread)
 and the dynamic loader's statistics for one start of each.
 
     python3 bench/startup.py [--runs N] [--build DIR] [--compare PROGRAM]
@@ -43,10 +44,12 @@ def cpu_seconds(pid):
     return total / 1e9
 
 
-def first_frame(cmd, env):
+def first_frame(cmd, env, after_frame=None):
     """Runs cmd until its first frame; returns (seconds to it, {phase: seconds
     since the start}) or None. Phases are what the program marks on stderr
-    (startup-phase NAME MS, the monotonic clock Python's time.monotonic reads)."""
+    (startup-phase NAME MS, the monotonic clock Python's time.monotonic reads).
+    With after_frame, the run goes on until that phase is marked too (or 10 s
+    have passed)."""
     start = time.monotonic()
     proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                             stdin=subprocess.DEVNULL)
@@ -57,13 +60,15 @@ def first_frame(cmd, env):
             if raw.startswith(b"startup-phase "):
                 _, name, ms = raw.split()
                 phases[name.decode()] = float(ms) / 1000 - start
-            if b"Frame rendered" in raw:
+            if b"Frame rendered" in raw and "frame" not in phases:
                 phases["frame"] = time.monotonic() - start
                 phases["cpu"] = cpu_seconds(proc.pid)
+                deadline = time.monotonic() + 10
+            if "frame" in phases and (after_frame is None or after_frame in phases):
                 return phases["frame"], phases
             if time.monotonic() > deadline:
                 break
-        return None
+        return (phases["frame"], phases) if "frame" in phases else None
     finally:
         proc.kill()
         proc.wait()
@@ -137,7 +142,7 @@ def main():
     for _ in range(args.runs):
         pair = {}
         for name, cmd in programs.items():
-            seen = first_frame(cmd, env)
+            seen = first_frame(cmd, env, "engine-ready" if name == "korvane" else None)
             if seen is not None:
                 times[name].append(seen[0])
                 phases[name].append(seen[1])
@@ -175,11 +180,11 @@ def main():
         if spans:
             print(f"  {label:42s} {median_ms(spans):7.1f}")
             previous = key
-    # The engine module opens on a thread of its own; start-up takes it
-    # before it reads the settings (QML loaded -> catalog and state ready).
-    ready = [run["engine-ready"] - run["main"] for run in phases["korvane"] if "engine-ready" in run and "main" in run]
+    # The engine module opens on a thread of its own once the first frame is
+    # out.
+    ready = [run["engine-ready"] - run["frame"] for run in phases["korvane"] if "engine-ready" in run]
     if ready:
-        print(f"  {'main -> engine ready (its own thread)':42s} {median_ms(ready):7.1f}")
+        print(f"  {'first frame -> engine ready (its own thread)':42s} {median_ms(ready):7.1f}")
     floor_main = [run["main"] for run in phases["bare window"] if "main" in run]
     floor_rest = [run["frame"] - run["main"] for run in phases["bare window"] if "main" in run]
     if floor_main:

@@ -4,7 +4,8 @@
 // the codec, network and audio libraries it links, is a module of its own
 // (korvane-engine.so, korvane-engine.dll on Windows) beside the program, so
 // that the program starts without loading them; start-up opens it on a
-// thread of its own while the window loads. The module exports one function.
+// thread of its own once the window's first frame is out. The module exports
+// one function.
 
 namespace korvane {
 

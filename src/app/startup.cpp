@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/deferred_playback.h"
 #include "app/engine_loader.h"
 #include "app/qt_messages.h"
 #include "base/log.h"
@@ -46,7 +47,7 @@ namespace {
 struct Running {
     std::unique_ptr<ReceiverWindow> window;
     std::unique_ptr<WindowHost> host;
-    std::shared_ptr<PlaybackControl> playback;
+    std::shared_ptr<DeferredPlayback> playback;
     Saved saved;
     std::optional<std::string> autostart_value;
     std::optional<StateHandle> state;
@@ -62,10 +63,56 @@ struct Running {
 struct MadeAside {
     std::future<QImage> grille;
     std::future<IndexedCatalog> catalog;
-    // Opening the engine module and the hundred-odd libraries it needs, then
-    // starting the audio output.
-    std::future<std::shared_ptr<PlaybackControl>> playback;
 };
+
+// The start-with-Windows store as start-up brings it in line. A write or a
+// removal is logged, and the audio output's failure, when it fails, comes
+// first in the log: the engine is made before either.
+class EngineFirstStore final : public AutostartStore {
+public:
+    EngineFirstStore(AutostartStore& store, const DeferredPlayback& playback) : store_(store), playback_(playback) {}
+
+    std::optional<std::string> query() override { return store_.query(); }
+    bool add(const std::string& value) override
+    {
+        playback_.wait();
+        return store_.add(value);
+    }
+    bool remove() override
+    {
+        playback_.wait();
+        return store_.remove();
+    }
+
+private:
+    AutostartStore& store_;
+    const DeferredPlayback& playback_;
+};
+
+// The engine, made on a thread of its own once asked (see DeferredPlayback):
+// opening its module and the hundred-odd libraries it needs, then starting
+// the audio output.
+std::shared_ptr<DeferredPlayback> deferred_engine()
+{
+    return std::make_shared<DeferredPlayback>([] {
+        auto playback = start_engine_playback(engine_module_path());
+        mark_startup_phase("engine-ready");
+        return playback;
+    });
+}
+
+// Once the first frame is out, the engine starts being made.
+void start_engine_after_first_frame(Running& r)
+{
+    QQuickWindow* quick = r.host->quickWindow();
+    if (quick == nullptr) {
+        r.playback->start();
+        return;
+    }
+    QObject::connect(
+        quick, &QQuickWindow::frameSwapped, r.window.get(), [playback = r.playback] { playback->start(); },
+        Qt::SingleShotConnection);
+}
 
 // The toolkit's native windowing back end (unless QT_QPA_PLATFORM names
 // another) with its software renderer.
@@ -92,8 +139,8 @@ int settle_volume_shown(Running& r)
 {
     const int volume = settle_volume(r.saved);
     r.window->setKnobImage(to_qimage(render_volume_knob(volume)));
-    if (r.playback->has_audio())
-        r.playback->set_volume(volume);
+    // Reaches the output when the engine has one, once it is made.
+    r.playback->set_volume(volume);
     return volume;
 }
 
@@ -108,7 +155,8 @@ Settings settle_settings_shown(Running& r, AutostartStore& autostart, const std:
     r.window->setSettingResume(settings.resume);
     r.window->setSettingShuffle(settings.shuffle);
     r.window->setSettingSkip(settings.skip);
-    sync_autostart(autostart, program_path, settings.autostart, settings.autoplay);
+    EngineFirstStore in_log_order(autostart, *r.playback);
+    sync_autostart(in_log_order, program_path, settings.autostart, settings.autoplay);
     return settings;
 }
 
@@ -136,7 +184,7 @@ std::optional<QString> run_start_up(int argc, char** argv, const StartupHooks& h
         return error;
     r.window->setGrilleImage(aside.grille.get());
     r.window->setOnline(true);
-    r.playback = aside.playback.get();
+    r.playback = deferred_engine();
 
     LoadedSaved loaded = load_saved();
     r.saved = std::move(loaded.saved);
@@ -159,6 +207,7 @@ std::optional<QString> run_start_up(int argc, char** argv, const StartupHooks& h
     if (auto error = r.window->show())
         return error;
     mark_startup_phase("shown");
+    start_engine_after_first_frame(r);
     if (wants_autoplay(argc, argv))
         start_autoplay_timer(*r.window, r.playback, *r.state);
     if (hooks.on_shown)
@@ -198,11 +247,6 @@ int run_receiver(int argc, char** argv, const StartupHooks& hooks)
     select_windowing_back_end();
     QGuiApplication app(argc, argv);
     mark_startup_phase("toolkit-up");
-    aside.playback = std::async(std::launch::async, [] {
-        auto playback = start_engine_playback(engine_module_path());
-        mark_startup_phase("engine-ready");
-        return playback;
-    });
 
     if (auto error = run_start_up(argc, argv, hooks, aside))
         return platform_error(*error);

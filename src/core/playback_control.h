@@ -13,6 +13,9 @@ class PlaybackControl {
 public:
     virtual ~PlaybackControl() = default;
 
+    // While true, the playback is still being made elsewhere, and asking
+    // has_audio() (or anything but set_volume) would wait for it.
+    virtual bool starting() const { return false; }
     virtual bool has_audio() const = 0;
     virtual void play(const std::string& url) = 0;
     virtual void stop() = 0;

@@ -15,7 +15,8 @@ namespace korvane {
 void poll_status(ReceiverWindow& window, PlaybackControl& playback, FailureCells& cells,
                  const StateHandle& state)
 {
-    if (!playback.has_audio())
+    // Nothing can have played before the engine is there; the next turn looks.
+    if (playback.starting() || !playback.has_audio())
         return;
     const PlaybackStatus status = playback.status();
     const bool on_air = status.state == PlaybackState::OnAir;

@@ -16,12 +16,14 @@ namespace korvane::testing {
 class FakePlayback final : public PlaybackControl {
 public:
     bool audio = true;
+    bool still_starting = false;
     std::vector<std::string> played;
     int stops = 0;
     std::vector<int> volumes;
     int status_reads = 0;
     PlaybackStatus current;
 
+    bool starting() const override { return still_starting; }
     bool has_audio() const override { return audio; }
     void play(const std::string& url) override
     {

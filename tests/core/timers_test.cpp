@@ -80,6 +80,19 @@ TEST(StatusPoll, MirrorsTheFlagsAndShowsTheStatus)
     EXPECT_EQ(status.count(), 2);  // written only when it changes
 }
 
+TEST(StatusPoll, SkipsItsTurnWhileThePlaybackIsStillStarting)
+{
+    Receiver r;
+    Q_EMIT r.window.toggleMute();
+    r.playback->still_starting = true;
+    r.poll();
+    EXPECT_EQ(r.playback->status_reads, 0);
+    EXPECT_EQ(r.window.statusText(), QStringLiteral("待机 STANDBY"));
+    r.playback->still_starting = false;
+    r.poll();
+    EXPECT_EQ(r.window.statusText(), QStringLiteral("静音 MUTE"));
+}
+
 TEST(StatusPoll, MuteTakesPrecedenceWhileTheTuningFlagIsStillMirrored)
 {
     Receiver r;

@@ -5,8 +5,9 @@ The program starts with a temporary LOCALAPPDATA holding a settings file with
 one direct link to an MP3 tone served on 127.0.0.1. Selecting it logs the
 play request and the start of sound, and the settings file gains the link as
 its most recent station. The program itself does not link the codec, network
-or audio libraries: start-up opens the engine module that does, before the
-window shows.
+or audio libraries: start-up opens the engine module that does once the
+window's first frame is out, and the selection, made before that, waits for
+it.
 """
 import json
 import os
@@ -44,7 +45,8 @@ with tempfile.TemporaryDirectory() as tmp:
         r = subprocess.run([driver], env=env, capture_output=True, text=True, timeout=90)
         check(r.returncode == 0, f"exit status {r.returncode}; stderr {r.stderr!r}")
         check(server.requests == ["/tone.mp3"], f"requests {server.requests}")
-        check("engine at start-up: loaded" in r.stdout, f"engine not loaded at start-up: {r.stdout!r}")
+        check("engine when shown: not loaded" in r.stdout, f"engine loaded before the first frame: {r.stdout!r}")
+        check("engine when sounding: loaded" in r.stdout, f"engine not loaded while sounding: {r.stdout!r}")
         needed = subprocess.run(["readelf", "-d", driver], capture_output=True, text=True, check=True).stdout
         for library in ("libavcodec", "libavformat", "libcurl", "libSDL2"):
             check(library not in needed, f"the program links {library}")

@@ -2,7 +2,7 @@
 // direct links, selects the first one, and closes the window once the log
 // says sound has started (or after a time limit, so a run always ends).
 // Prints whether the engine (the module, with the codec library it links)
-// was loaded when the window was shown.
+// was loaded when the window was shown, and when sound had started.
 #include "base/log.h"
 #include "core/receiver_window.h"
 #include "app/startup.h"
@@ -39,10 +39,10 @@ int main(int argc, char** argv)
 {
     korvane::StartupHooks hooks;
     hooks.on_shown = [](korvane::ReceiverWindow& window) {
-        // Start-up has opened the engine module, off the window's thread,
-        // and with it the codec library, before the window shows.
-        std::printf("engine at start-up: %s\n",
-                    mapped("korvane-engine.so") && mapped("libavcodec.so") ? "loaded" : "not loaded");
+        // Start-up opens the engine module, and with it the codec library,
+        // only once the first frame is out.
+        std::printf("engine when shown: %s\n",
+                    mapped("korvane-engine.so") || mapped("libavcodec.so") ? "loaded" : "not loaded");
         QTimer::singleShot(0, &window, [&window] {
             Q_EMIT window.selectView(3);
             Q_EMIT window.selectStation(0);
@@ -50,7 +50,11 @@ int main(int argc, char** argv)
         auto* watch = new QTimer(&window);
         const auto started = std::chrono::steady_clock::now();
         QObject::connect(watch, &QTimer::timeout, &window, [&window, started] {
-            if (log_holds("开始出声") || std::chrono::steady_clock::now() - started > std::chrono::seconds(30))
+            const bool sounding = log_holds("开始出声");
+            if (sounding)
+                std::printf("engine when sounding: %s\n",
+                            mapped("korvane-engine.so") && mapped("libavcodec.so") ? "loaded" : "not loaded");
+            if (sounding || std::chrono::steady_clock::now() - started > std::chrono::seconds(30))
                 Q_EMIT window.closeWindow();
         });
         watch->start(50);
