@@ -10,14 +10,16 @@ disk driver). Then:
 
 1. First start: the window titled "KORVANE ZR-517" shows and draws the
    receiver face: the screen at fixed points where no text lies matches the
-   Linux build's rendering of the same window; the close button ends the
+   Linux build's rendering of the same window; a drag on the title bar
+   moves the window by the system's move loop; the close button ends the
    program with status 0; nothing is saved at exit, so a first run that
    changed nothing leaves no data folder (the log's lines go only into a
    folder that a save made).
 2. A direct link to a 440 Hz MP3 on 127.0.0.1, listed on the links tab and
    selected with a click: the server gets the request; korvane.log in the
    user's local application-data folder starts with "启动" and shows the play
-   request and the start of sound; the sound file holds the tone; state.json
+   request and the start of sound; the audio thread is named
+   "korvane-audio"; the sound file holds the tone; state.json
    in the same folder is rewritten with the link as its most recent station.
 3. The settings dialog (the SET key): its start-with-Windows switch writes the
    "KORVANE" value under HKCU's Run key through reg (the quoted program path
@@ -80,6 +82,8 @@ SET_KEY = (1302, 366)          # the keypad's SET key: the settings dialog
 AUTOSTART_SWITCH = (876, 339)  # the dialog's start-with-Windows switch
 AUTOSTART_OFF = ((870, 339), (93, 100, 103))  # its grey knob, on the left while off
 SCRIM = (120, 860)             # outside the dialog: a click there closes it
+TITLE_BAR = (300, 20)          # the title bar, away from its texts and buttons
+DRAG_BY = (100, 50)
 
 
 class Fatal(Exception):
@@ -296,6 +300,18 @@ class Program:
         time.sleep(0.2)
         xdotool(self.wine.env, "click", "1")
 
+    def drag(self, at, by, steps=10):
+        left, top, _, _ = window_origin(self.wine.env, self.wid)
+        x, y = left + at[0], top + at[1]
+        xdotool(self.wine.env, "mousemove", str(x), str(y))
+        time.sleep(0.2)
+        xdotool(self.wine.env, "mousedown", "1")
+        for i in range(1, steps + 1):
+            time.sleep(0.1)
+            xdotool(self.wine.env, "mousemove", str(x + by[0] * i // steps), str(y + by[1] * i // steps))
+        time.sleep(0.2)
+        xdotool(self.wine.env, "mouseup", "1")
+
     def shows(self, point, colour, tolerance=24, reach=4):
         """Whether the window shows the colour at the point or within a few
         pixels of it (text above it may sit a little higher or lower)."""
@@ -328,6 +344,22 @@ class Program:
                 self.proc.kill()
                 self.proc.wait()
         return None
+
+
+def thread_names(program):
+    """The names of the threads of every process running the program."""
+    names = set()
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                if program.encode() not in f.read():
+                    continue
+            for task in os.listdir(f"/proc/{pid}/task"):
+                with open(f"/proc/{pid}/task/{task}/comm", encoding="utf-8", errors="replace") as f:
+                    names.add(f.read().strip())
+        except OSError:
+            pass
+    return names
 
 
 def log_lines(wine):
@@ -437,6 +469,13 @@ def main():
                         save_png(os.path.join(out, "linux-window.png"), reference)
                 else:
                     check(False, "no Linux build to compare the face with")
+                # A drag on the title bar: the system's move loop (Wine's own
+                # here) moves the frameless window with the pointer.
+                p.drag(TITLE_BAR, DRAG_BY)
+                wanted = (left + DRAG_BY[0], top + DRAG_BY[1])
+                moved = wait_for("the move", lambda: window_origin(wine.env, p.wid)[:2] == wanted, 20)
+                check(moved, f"after the title bar's drag the window is at "
+                      f"{window_origin(wine.env, p.wid)[:2]}, wanted {wanted}")
             finally:
                 status = p.close()
             check(status == 0, f"first start: exit status after close is {status}")
@@ -461,6 +500,10 @@ def main():
                     heard = wait_for("start of sound",
                                      lambda: any(l.startswith("开始出声") for l in log_lines(wine)), 60)
                     check(heard, f"no start of sound: {log_lines(wine)}")
+                    # The audio worker names its thread (SetThreadDescription,
+                    # which Wine passes on as the Linux thread's name).
+                    names = thread_names("korvane.exe")
+                    check("korvane-audio" in names, f"korvane.exe's threads: {sorted(names)}")
                     time.sleep(3)
                 finally:
                     status = p.close()
