@@ -4,6 +4,7 @@
 #
 #   tools/install-deps.sh          what building and running the player needs
 #   tools/install-deps.sh --test   and what the tests, sanitizers and fuzzers need
+#   tools/install-deps.sh --windows    and what the Windows package's build needs
 set -euo pipefail
 want=(
   build-essential cmake ninja-build pkg-config git python3
@@ -28,11 +29,13 @@ if [ "${1:-}" = "--test" ]; then
   want+=(lighttpd)
   # The Windows layer's cross-build and its run under Wine (tools/wine-test.sh);
   # locales holds the Chinese locale's sources.
-  want+=(g++-mingw-w64-x86-64-posix wine wine64 locales)
-  # The Windows SDK built from Debian's sources (tools/windows-sdk.sh), with
-  # Debian's Qt 6.4.2 as its host tools (qsb among them: without it Qt
-  # Quick is not built), and the package's run under Wine.
-  want+=(dpkg-dev patch xz-utils bzip2 nasm qt6-shader-baker qt6-shadertools-dev)
+  want+=(wine wine64 locales)
+fi
+if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--windows" ]; then
+  # The Windows SDK built from Debian's sources (tools/windows-sdk.sh) with
+  # MinGW-w64 and Debian's Qt 6.4.2 as its host tools (qsb among them:
+  # without it Qt Quick is not built), and the package made from it.
+  want+=(g++-mingw-w64-x86-64-posix dpkg-dev patch xz-utils bzip2 nasm qt6-shader-baker qt6-shadertools-dev)
 fi
 
 # One query for the whole list: a package that is not installed, or that dpkg

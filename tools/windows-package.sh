@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Windows x86-64 package: cross-compiles the program against the
-# Windows SDK (tools/windows-sdk.sh, made first when it is not cached) and
-# packs what a Windows user unpacks and runs into
+# Builds the Windows x86-64 package: installs the Debian packages it needs
+# when missing (tools/install-deps.sh --windows), cross-compiles the program
+# against the Windows SDK (tools/windows-sdk.sh, made first when it is not
+# cached) and packs what a Windows user unpacks and runs into
 # BUILD-DIR/korvane-VERSION-windows-x86_64.zip:
 #
 #   korvane.exe, qt.conf          the program; qt.conf points Qt at the folders below
@@ -33,6 +34,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 
+bash tools/install-deps.sh --windows >&2
 sdk=$(KORVANE_SDK_JOBS="${KORVANE_SDK_JOBS:-$jobs}" bash tools/windows-sdk.sh "${sdk_args[@]}" | tail -n 1)
 [ -f "$sdk/share/korvane-sdk/complete" ] || { echo "Error: no Windows SDK." >&2; exit 1; }
 
