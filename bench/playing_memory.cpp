@@ -86,6 +86,11 @@ void print_arenas()
                 arenas, main_system, main_free, arenas - 1, other_system, other_free);
 }
 
+// With --libraries: every shared library's resident kB as "library-rss NAME
+// KB" (NAME as the groups below spell it), for the script to group them by
+// what brought them in.
+bool g_list_libraries = false;
+
 void print_memory()
 {
     std::ifstream status("/proc/self/status");
@@ -140,6 +145,12 @@ void print_memory()
             rss_kb[name + " (mapped " + std::to_string(count) + " times)"] = kb;
         }
     }
+    if (g_list_libraries) {
+        for (const auto& [name, kb] : rss_kb) {
+            if (name.rfind("library ", 0) == 0)
+                std::printf("library-rss %s %ld\n", name.substr(8).c_str(), kb);
+        }
+    }
     // Libraries under half a megabyte each are counted together.
     std::vector<std::pair<long, std::string>> sorted;
     long small_kb = 0;
@@ -166,6 +177,8 @@ void print_memory()
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i)
+        g_list_libraries = g_list_libraries || std::string(argv[i]) == "--libraries";
     korvane::StartupHooks hooks;
     hooks.on_shown = [](korvane::ReceiverWindow& window) {
         QTimer::singleShot(300, &window, [&window] {

@@ -14,6 +14,10 @@
 //                                          (fractional ms)
 //   status=<text>                          the failure text at the end, if any
 //   saw_tuning=<0|1> saw_on_air=<0|1>
+//   clock main=<ms> audio=<ms> request=<ms>   the monotonic clock (the one a
+//                                          parent process reads too) when
+//                                          main began, when start_audio had
+//                                          returned and at the first request
 //   log: <line>                            the engine's log lines of this run
 // --idle-before waits S seconds between start_audio and the first request, as
 // the program does between start-up and its first play (default 0): the
@@ -153,10 +157,16 @@ void print_steps(const StepTimes& times)
     std::cout << "\n";
 }
 
+double clock_ms(Clock::time_point at)
+{
+    return std::chrono::duration<double, std::milli>(at.time_since_epoch()).count();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    const auto main_at = Clock::now();
     const auto options = parse(argc, argv);
     if (!options)
         return usage();
@@ -191,8 +201,11 @@ int main(int argc, char** argv)
     bool saw_tuning = false;
     bool saw_on_air = false;
     std::optional<std::string> final_status;
+    Clock::time_point audio_at;
+    std::optional<Clock::time_point> first_request_at;
     {
         korvane::PlayerHandle player = korvane::start_audio(audio);
+        audio_at = Clock::now();
         std::cout << "audio=" << (player.has_audio() ? 1 : 0) << "\n";
         korvane::set_output_volume(player, options->volume);
         std::this_thread::sleep_for(std::chrono::duration<double>(options->idle_before));
@@ -203,6 +216,8 @@ int main(int argc, char** argv)
             }
             std::optional<long> first_sound_ms;
             const auto start = Clock::now();
+            if (!first_request_at)
+                first_request_at = start;
             korvane::request_play(player, options->url);
             auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options->seconds));
             bool end_moved = false;
@@ -250,6 +265,10 @@ int main(int argc, char** argv)
     if (final_status)
         std::cout << "status=" << *final_status << "\n";
     std::cout << "saw_tuning=" << saw_tuning << " saw_on_air=" << saw_on_air << "\n";
+    char clocks[128];
+    std::snprintf(clocks, sizeof clocks, "clock main=%.3f audio=%.3f request=%.3f\n", clock_ms(main_at),
+                  clock_ms(audio_at), first_request_at ? clock_ms(*first_request_at) : 0.0);
+    std::cout << clocks;
     if (!options->quiet) {
         std::ifstream log(log_path, std::ios::binary);
         log.seekg(static_cast<std::streamoff>(log_start));

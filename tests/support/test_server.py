@@ -35,7 +35,9 @@ Routes, the first that applies:
       instead of its index. "missing": [1, 2] answers those GETs (counted
       from 0) with a 404 instead, "missing_from": n every GET from the n-th;
       the list moves on all the same. Every prefixN+ext is answered with
-      segment_file; with "base": "/dir/" the playlist lists the names
+      segment_file, or with "segment_files": [names] by the segment's number
+      modulo their count (segments of one stream with running timestamps);
+      with "base": "/dir/" the playlist lists the names
       relative (prefixN+ext) and they are served under /dir/.
   /file/<name>          a file of ROOT; query: ct=<content type>,
                         bytes=<n> (send only the first n bytes), then
@@ -49,7 +51,8 @@ Routes, the first that applies:
                         then=noise (after the body, zero bytes or
                         pseudo-random bytes without end); pace=<bytes/s>
                         (after the first burst=<n> bytes, 64 KiB by
-                        default, send at that rate; with loop=1 a live
+                        default, send at that rate, in parts of part=<n>
+                        bytes, 4096 by default; with loop=1 a live
                         stream); chunked=1 (chunked transfer coding) and
                         badchunk=1 (then a chunk-size line that is no number)
   /icy?status=<line>&file=<name>   that status line (such as "ICY 200 OK")
@@ -122,8 +125,10 @@ class Routes:
     def live_segment(self, path):
         for moving in self.live.values():
             prefix, ext = moving.get("base", "") + moving["prefix"], moving["ext"]
-            if path.startswith(prefix) and path.endswith(ext) and path[len(prefix):len(path) - len(ext)].isdigit():
-                return moving["segment_file"]
+            number = path[len(prefix):len(path) - len(ext)]
+            if path.startswith(prefix) and path.endswith(ext) and number.isdigit():
+                files = moving.get("segment_files")
+                return files[int(number) % len(files)] if files else moving["segment_file"]
         return None
 
 
@@ -356,7 +361,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         else:
             write = self.wfile.write
         if "pace" in q:
-            return self.paced(data, write, int(q.get("burst", "65536")), float(q["pace"]), q.get("loop") == "1")
+            return self.paced(data, write, int(q.get("burst", "65536")), float(q["pace"]), q.get("loop") == "1",
+                              int(q.get("part", "4096")))
         if q.get("loop") == "1":
             rate = float(q.get("rate", "0"))
             while True:
@@ -387,15 +393,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if "stall" in q:
             time.sleep(float(q["stall"]))
 
-    def paced(self, data, write, burst, rate, loop):
-        """The first `burst` bytes at once, the rest at `rate` bytes a second."""
+    def paced(self, data, write, burst, rate, loop, part_size=4096):
+        """The first `burst` bytes at once, the rest at `rate` bytes a second
+        in parts of `part_size` bytes."""
         sent, pos, burst_done = 0, 0, None
         while True:
             if pos >= len(data):
                 if not loop:
                     return
                 pos = 0
-            part = data[pos:pos + 4096]
+            part = data[pos:pos + part_size]
             pos += len(part)
             write(part)
             sent += len(part)
