@@ -2,9 +2,8 @@
 # Installs what is missing, builds everything and runs every test: the main
 # build (core, engine and QML front end), then the core and engine once under
 # AddressSanitizer + UndefinedBehaviorSanitizer and once under ThreadSanitizer,
-# then the Windows layer cross-compiled and run under Wine, then (with
-# KORVANE_WINDOWS_PACKAGE=1) the Windows package built and run under Wine
-# (tools/windows-test.sh), then the fuzz
+# then the Windows layer cross-compiled and run under Wine, then the Windows
+# package built and run under Wine (tools/windows-test.sh), then the fuzz
 # targets for a few seconds each. No display or sound card is
 # needed: Qt runs offscreen and SDL on its dummy or disk driver.
 set -euo pipefail
@@ -40,13 +39,13 @@ echo "== Windows layer under Wine"
 KORVANE_JOBS="$jobs" bash tools/wine-test.sh build-windows
 
 # The whole program for Windows: the SDK (cached outside the clone, built
-# only when missing), the package, and its run under Wine. Not yet part of
-# every run: KORVANE_WINDOWS_PACKAGE=1 turns it on.
-if [ "${KORVANE_WINDOWS_PACKAGE:-0}" = 1 ]; then
+# only when missing, which is correct but slow), the package, and its run
+# under Wine. KORVANE_WINDOWS_PACKAGE=0 leaves it out, and says so.
+if [ "${KORVANE_WINDOWS_PACKAGE:-1}" != 0 ]; then
   echo "== Windows package"
   KORVANE_JOBS="$jobs" bash tools/windows-test.sh build
 else
-  echo "== Windows package: not run (KORVANE_WINDOWS_PACKAGE=1 runs tools/windows-test.sh)"
+  echo "== Windows package: not run (KORVANE_WINDOWS_PACKAGE=0)"
 fi
 
 if [ -x tools/fuzz.sh ]; then

@@ -16,7 +16,7 @@
 #   tools/windows-package.sh [--vendor DIR] [--jobs N] [BUILD-DIR]   default build-windows-app
 #
 # Prints the zip's path as its last line. korvane_play.exe (a developer tool,
-# not packed) is built beside korvane.exe in BUILD-DIR.
+# not packed) is built in BUILD-DIR/tools.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/configure.sh

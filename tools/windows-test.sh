@@ -46,7 +46,7 @@ folder=$(find "$unpacked" -mindepth 1 -maxdepth 1 -type d)
 echo "== Windows package under Wine"
 # The whole run is bounded: a Wine that hangs ends as a failure with its name.
 timeout --kill-after=30 1200 python3 tests/windows/wine_package_test.py "$folder" \
-  build-windows-app/korvane_play.exe "$linux_build/korvane" || {
+  build-windows-app/tools/korvane_play.exe "$linux_build/korvane" || {
   status=$?
   [ "$status" -ge 124 ] && echo "Error: the run under Wine did not end within 20 minutes." >&2
   exit "$status"

@@ -10,13 +10,17 @@ disk driver). Then:
 
 1. First start: the window titled "KORVANE ZR-517" shows and draws the
    receiver face: the screen at fixed points where no text lies matches the
-   Linux build's rendering of the same window; "启动" is the first line of
-   korvane.log in the user's local application-data folder; the close button
-   ends the program with status 0.
+   Linux build's rendering of the same window; a drag on the title bar
+   moves the window by the system's move loop; the close button ends the
+   program with status 0; nothing is saved at exit, so a first run that
+   changed nothing leaves no data folder (the log's lines go only into a
+   folder that a save made).
 2. A direct link to a 440 Hz MP3 on 127.0.0.1, listed on the links tab and
-   selected with a click: the server gets the request, the log shows the
-   play request and the start of sound, the sound file holds the tone, and
-   state.json in the same folder gains the link as its most recent station.
+   selected with a click: the server gets the request; korvane.log in the
+   user's local application-data folder starts with "启动" and shows the play
+   request and the start of sound; the audio thread is named
+   "korvane-audio"; the sound file holds the tone; state.json
+   in the same folder is rewritten with the link as its most recent station.
 3. The settings dialog (the SET key): its start-with-Windows switch writes the
    "KORVANE" value under HKCU's Run key through reg (the quoted program path
    and " --autoplay"), and a second click removes it.
@@ -44,7 +48,7 @@ import time
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "e2e"))
 from checks import Checks  # noqa: E402
-from xvfb import Xvfb, click_close_button, wait_for_window, window_origin  # noqa: E402
+from xvfb import Xvfb, click_close_button, wait_for_window, window_origin, xdotool  # noqa: E402
 
 package, play_exe = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 linux_program = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 and sys.argv[3] else None
@@ -77,6 +81,9 @@ FIRST_ROW = (370, 542)         # the list's first row
 SET_KEY = (1302, 366)          # the keypad's SET key: the settings dialog
 AUTOSTART_SWITCH = (876, 339)  # the dialog's start-with-Windows switch
 AUTOSTART_OFF = ((870, 339), (93, 100, 103))  # its grey knob, on the left while off
+SCRIM = (120, 860)             # outside the dialog: a click there closes it
+TITLE_BAR = (300, 20)          # the title bar, away from its texts and buttons
+DRAG_BY = (100, 50)
 
 
 class Fatal(Exception):
@@ -293,6 +300,18 @@ class Program:
         time.sleep(0.2)
         xdotool(self.wine.env, "click", "1")
 
+    def drag(self, at, by, steps=10):
+        left, top, _, _ = window_origin(self.wine.env, self.wid)
+        x, y = left + at[0], top + at[1]
+        xdotool(self.wine.env, "mousemove", str(x), str(y))
+        time.sleep(0.2)
+        xdotool(self.wine.env, "mousedown", "1")
+        for i in range(1, steps + 1):
+            time.sleep(0.1)
+            xdotool(self.wine.env, "mousemove", str(x + by[0] * i // steps), str(y + by[1] * i // steps))
+        time.sleep(0.2)
+        xdotool(self.wine.env, "mouseup", "1")
+
     def shows(self, point, colour, tolerance=24, reach=4):
         """Whether the window shows the colour at the point or within a few
         pixels of it (text above it may sit a little higher or lower)."""
@@ -325,6 +344,22 @@ class Program:
                 self.proc.kill()
                 self.proc.wait()
         return None
+
+
+def thread_names(program):
+    """The names of the threads of every process running the program."""
+    names = set()
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                if program.encode() not in f.read():
+                    continue
+            for task in os.listdir(f"/proc/{pid}/task"):
+                with open(f"/proc/{pid}/task/{task}/comm", encoding="utf-8", errors="replace") as f:
+                    names.add(f.read().strip())
+        except OSError:
+            pass
+    return names
 
 
 def log_lines(wine):
@@ -434,11 +469,21 @@ def main():
                         save_png(os.path.join(out, "linux-window.png"), reference)
                 else:
                     check(False, "no Linux build to compare the face with")
+                # A drag on the title bar: the system's move loop (Wine's own
+                # here) moves the frameless window with the pointer.
+                p.drag(TITLE_BAR, DRAG_BY)
+                wanted = (left + DRAG_BY[0], top + DRAG_BY[1])
+                moved = wait_for("the move", lambda: window_origin(wine.env, p.wid)[:2] == wanted, 20)
+                check(moved, f"after the title bar's drag the window is at "
+                      f"{window_origin(wine.env, p.wid)[:2]}, wanted {wanted}")
             finally:
                 status = p.close()
-            check(status == 0, f"exit status after close is {status}")
-            lines = log_lines(wine)
-            check(lines[:1] == ["启动"], f"first log line in {wine.data_folder()}: {lines[:1]}")
+            check(status == 0, f"first start: exit status after close is {status}")
+            # Nothing is saved at exit, and the log's lines go only into a
+            # folder the first save made: a first run that changed nothing
+            # leaves no data folder.
+            check(not os.path.exists(wine.data_folder()), f"a first run that changed nothing left "
+                  f"{sorted(os.listdir(wine.data_folder())) if os.path.isdir(wine.data_folder()) else '?'}")
 
             with ToneServer(os.path.join(tmp, "tone.mp3")) as server:
                 # 2. A direct link, selected from the links tab.
@@ -455,11 +500,16 @@ def main():
                     heard = wait_for("start of sound",
                                      lambda: any(l.startswith("开始出声") for l in log_lines(wine)), 60)
                     check(heard, f"no start of sound: {log_lines(wine)}")
+                    # The audio worker names its thread (SetThreadDescription,
+                    # which Wine passes on as the Linux thread's name).
+                    names = thread_names("korvane.exe")
+                    check("korvane-audio" in names, f"korvane.exe's threads: {sorted(names)}")
                     time.sleep(3)
                 finally:
                     status = p.close()
-                check(status == 0, f"exit status after close is {status}")
+                check(status == 0, f"direct link: exit status after close is {status}")
                 lines = log_lines(wine)
+                check(lines[:1] == ["启动"], f"first log line in {wine.data_folder()}: {lines[:1]}")
                 check(f"播放请求 {url}" in lines, f"play request in the log: {lines}")
                 check(server.seen()[:1] == ["/tone.mp3"], f"requests {server.seen()}")
                 freq, rms = tone_in(audio)
@@ -486,9 +536,13 @@ def main():
                     p.click(*AUTOSTART_SWITCH)
                     gone = wait_for("its removal", lambda: wine.run_value() is None, 60)
                     check(gone, f"Run value still there: {wine.run_value()!r}")
+                    # The dialog's scrim covers the title bar too: a click on
+                    # it closes the dialog before the window can be closed.
+                    check(p.click_until(SCRIM, "the dialog's close", lambda: not p.shows(*AUTOSTART_OFF)),
+                          "the settings dialog did not close")
                 finally:
                     status = p.close()
-                check(status == 0, f"exit status after close is {status}")
+                check(status == 0, f"start with Windows: exit status after close is {status}")
                 lines = log_lines(wine)
                 check(any(l.startswith("开机自启写入 true") for l in lines), f"write logged: {lines}")
 
@@ -509,7 +563,7 @@ def main():
                     time.sleep(3)
                 finally:
                     status = p.close()
-                check(status == 0, f"exit status after close is {status}")
+                check(status == 0, f"--autoplay: exit status after close is {status}")
                 asked = server.seen()[before:]
                 check(asked[:1] in ([station["url"]], [station.get("urlResolved")]),
                       f"--autoplay requests {asked}, wanted {station['url']}")
