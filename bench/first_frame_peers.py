@@ -7,8 +7,8 @@ bench/startup.py builds it) and two peers: vlc with its Qt interface and
 goodvibes (an internet-radio player, GTK). Each is timed from just before its
 process starts until the screen first shows a window with more than one
 colour: the root window is read every few milliseconds (XGetImage through
-libX11) and the colours other than the root's black are counted on a sparse
-grid. Every program has a home of its own, kept from run to run, and runs
+libX11, every 50th row) and the colours other than the root's black are
+counted. Every program has a home of its own, kept from run to run, and runs
 once before the timed runs, so each starts with its own warm caches. The
 programs take turns in every round, so a change in the machine's load touches
 all of them.
@@ -39,10 +39,9 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 from xvfb import Xvfb  # noqa: E402
 
 WIDTH, HEIGHT = 1600, 1000
-# Every STRIDE-th pixel of the screen is looked at (a prime, so that the grid
-# does not line up with rows).
-STRIDE = 29
-POLL_PAUSE = 0.002
+# Every ROW_STEP-th row of the screen is looked at, whole.
+ROW_STEP = 50
+POLL_PAUSE = 0.004
 TIMEOUT = 30.0
 
 PEERS = {
@@ -75,27 +74,34 @@ class Screen:
         self.root = self.x.XDefaultRootWindow(self.display)
 
     def colours(self):
-        """The distinct pixel values on the grid, the root's black left out."""
-        image = self.x.XGetImage(self.display, self.root, 0, 0, WIDTH, HEIGHT, self.ALL_PLANES, self.ZPIXMAP)
+        """The distinct pixel values on the sampled rows, the root's black
+        left out."""
+        seen = set()
+        for y in range(ROW_STEP // 2, HEIGHT, ROW_STEP):
+            seen |= self.row(y)
+        seen.discard(0)
+        return seen
+
+    def row(self, y):
+        # One row a request: Xvfb copies about 7 pixels a microsecond, and a
+        # whole screen at once would hold every other client up for 100 ms
+        # and more.
+        image = self.x.XGetImage(self.display, self.root, 0, y, WIDTH, 1, self.ALL_PLANES, self.ZPIXMAP)
         if not image:
             return set()
-        # XImage: data at byte 16, bytes_per_line at 44, bits_per_pixel at 48,
-        # and f.destroy_image, the function that frees it, at 96.
+        # XImage: data at byte 16, bits_per_pixel at 48, and f.destroy_image,
+        # the function that frees it, at 96.
         data = ctypes.c_void_p.from_address(image + 16).value
-        bytes_per_line = ctypes.c_int.from_address(image + 44).value
         bits = ctypes.c_int.from_address(image + 48).value
         try:
             if bits != 32:
                 raise RuntimeError(f"{bits} bits per pixel: only 32 are read")
-            pixels = memoryview(ctypes.string_at(data, bytes_per_line * HEIGHT)).cast("I")
-            seen = set(pixels[::STRIDE])
+            pixels = memoryview(ctypes.string_at(data, WIDTH * 4)).cast("I")
+            return {p & 0xFFFFFF for p in set(pixels)}
         finally:
             destroy = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p)(
                 ctypes.c_void_p.from_address(image + 96).value)
             destroy(image)
-        seen = {p & 0xFFFFFF for p in seen}
-        seen.discard(0)
-        return seen
 
     def close(self):
         self.x.XCloseDisplay(self.display)

@@ -27,7 +27,11 @@ the device's next buffer and the buffers of the output stream, which the
 sound server reports for each stream).
 
 usage: bench/first_sound_bench.py [--build DIR] [--runs N]
-Needs a built tree (the program, tools/korvane_play) and ffmpeg.
+Beside them, the cost of loading korvane_play's libraries: programs that
+return from main at once, linked with what it links (FFmpeg, libcurl, SDL2),
+with libcurl and SDL2 only, and with none (build/bench/bench_loading_floor_*).
+
+Needs a built tree (the program, tools/korvane_play, the floors) and ffmpeg.
 """
 
 import argparse
@@ -47,6 +51,9 @@ from sound_sink import SoundSink, ensure_debian
 MP3_RATE = 16000  # bytes per second of the 128 kbit/s stream
 PART = 1024       # bytes the server sends at a time
 NOBODY = 65534
+FLOORS = [("all", "linked with FFmpeg, libcurl and SDL2 (as korvane_play)"),
+          ("io", "linked with libcurl and SDL2 only"),
+          ("none", "linked with none of them")]
 SEGMENTS = 150    # of 2 s in the live playlist's stream, then it starts again
 
 
@@ -139,8 +146,14 @@ def play_timeline(start, heard, out, err, _asked):
             parts["main to audio output started"] = (clocks["audio"] - clocks["main"]) * 1000
             plays = parse_plays(out)
             if plays and plays[0][1].get("sound") is not None:
-                sound = clocks["request"] * 1000 + plays[0][1]["sound"]
-                parts["request to sound in the ring"] = plays[0][1]["sound"]
+                steps = plays[0][1]
+                sound = clocks["request"] * 1000 + steps["sound"]
+                parts["request to sound in the ring"] = steps["sound"]
+                before = 0.0
+                for name, at in steps.items():
+                    if name != "requested":
+                        parts["  request to %s (+ since the step before)" % name] = (at, at - before)
+                        before = at
                 parts["ring to audible"] = (heard - start) * 1000 - sound
     return parts
 
@@ -242,7 +255,15 @@ def main():
             print("process start to the first audible sample, every player into the same PulseAudio null "
                   "sink; MP3 at its own rate (%d bytes every %d ms, no burst), HLS a live playlist of 2 s "
                   "segments; %d interleaved rounds" % (PART, PART * 1000 // MP3_RATE, args.runs))
+            floor_times = {name: [] for name, _ in FLOORS}
+            floor_loads = {name: [] for name, _ in FLOORS}
             for _ in range(args.runs):
+                for name, _ in FLOORS:
+                    floor = os.path.join(args.build, "bench", "bench_loading_floor_" + name)
+                    start = time.monotonic()
+                    subprocess.run([floor])
+                    floor_times[name].append((time.monotonic() - start) * 1000)
+                    floor_loads[name].append(load())
                 for label, url, station in streams:
                     for player in players:
                         if player.name.startswith("korvane --"):
@@ -265,8 +286,21 @@ def main():
                         names += [n for n in parts if n not in names]
                     for name in names:
                         values = [p[name] for p in runs if name in p]
-                        print("      %-58s %7.1f ms" % (name, statistics.median(values)))
+                        if isinstance(values[0], tuple):
+                            print("      %-58s %7.1f ms (+%.1f)" % (name, statistics.median(v[0] for v in values),
+                                                               statistics.median(v[1] for v in values)))
+                        else:
+                            print("      %-58s %7.1f ms" % (name, statistics.median(values)))
                 print()
+            print("the device buffer: SDL's default for the output rate (its rule: a power of two of at least "
+                  "46 ms), 4096 frames at 48000 Hz, one callback every %.1f ms; sound put in the ring waits for "
+                  "the next callback (half a period on average), then for the output stream's buffer"
+                  % (4096 * 1000 / 48000))
+            print("library loading before main (process start to the end of a program that returns at once; "
+                  "medians of %d):" % len(floor_times["none"]))
+            for name, text in FLOORS:
+                print("      %-58s %7.1f ms (load %s)" % (text, statistics.median(floor_times[name]),
+                                                          "/".join(floor_loads[name])))
     return 0
 
 

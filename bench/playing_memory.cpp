@@ -4,7 +4,9 @@
 // present resident set, the heap in use and per malloc arena, the file pages
 // that are the process's own (relocated library data) against those shared
 // with the page cache, and the resident pages by what they map (shared
-// libraries, each font file with how often it is mapped, anonymous memory).
+// libraries, each font file with how often it is mapped, anonymous memory),
+// and what giving the arenas' free whole pages back would leave (measured
+// only).
 // Prints figures, checks nothing.
 #include "app/startup.h"
 #include "core/receiver_window.h"
@@ -84,6 +86,16 @@ void print_arenas()
     std::printf("malloc arenas: %d; the main one %.1f MB from the system (%.1f MB free), "
                 "the threads' %d together %.1f MB (%.1f MB free)\n",
                 arenas, main_system, main_free, arenas - 1, other_system, other_free);
+}
+
+long resident_kb()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return 0;
 }
 
 // With --libraries: every shared library's resident kB as "library-rss NAME
@@ -170,6 +182,13 @@ void print_memory()
         if (kb >= 256)
             std::printf("  %7.1f MB  %s\n", static_cast<double>(kb) / 1024, name.c_str());
     }
+    // Not something the program does: how much of the arenas' free memory
+    // lies in whole pages that the allocator could hand back.
+    const long before_kb = resident_kb();
+    malloc_trim(0);
+    std::printf("resident after giving the arenas' free whole pages back (malloc_trim, measured only): "
+                "%.1f MB (%.1f MB less)\n",
+                static_cast<double>(resident_kb()) / 1024, static_cast<double>(before_kb - resident_kb()) / 1024);
     std::fflush(stdout);
 }
 

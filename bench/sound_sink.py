@@ -110,7 +110,11 @@ class SoundSink:
             samples = array.array("f", data[:usable])
             if sys.byteorder != "little":
                 samples.byteswap()
-            first = next((i for i, s in enumerate(samples) if s > LOUD or s < -LOUD), None)
+            first = None
+            # max and min run in C: the server threads of the benchmark
+            # share this interpreter and should not wait for it.
+            if samples and (max(samples) > LOUD or min(samples) < -LOUD):
+                first = next(i for i, s in enumerate(samples) if s > LOUD or s < -LOUD)
             with self.lock:
                 self.last_at = now
                 if first is not None:

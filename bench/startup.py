@@ -136,6 +136,7 @@ def main():
     times = {name: [] for name in programs}
     phases = {name: [] for name in programs}
     ratios = []
+    compared_ratios = []
     for cmd in programs.values():
         first_frame(cmd, env)  # warm the file cache
     # The two in turn, so that a change in the machine's load touches both.
@@ -149,6 +150,8 @@ def main():
                 pair[name] = seen[0]
         if "korvane" in pair and "bare window" in pair:
             ratios.append(pair["korvane"] / pair["bare window"])
+        if "korvane" in pair and "compared" in pair:
+            compared_ratios.append(pair["korvane"] / pair["compared"])
     for name, ts in times.items():
         if not ts:
             print(f"{name}: no frame seen", file=sys.stderr)
@@ -164,6 +167,9 @@ def main():
     if args.compare:
         print(f"ratio compared / bare window: {median_ms(times['compared']) / median_ms(times['bare window']):.2f}"
               f" of the medians ({args.compare})")
+        if compared_ratios:
+            print(f"ratio korvane / compared: {median_ms(times['korvane']) / median_ms(times['compared']):.2f} of the "
+                  f"medians, {statistics.median(compared_ratios):.2f} median of the {len(compared_ratios)} runs in turn")
     ratio = median_ms(times["korvane"]) / median_ms(times["bare window"])
     print(f"ratio korvane / bare window: {ratio:.2f} of the medians, {statistics.median(ratios):.2f} median of "
           f"the {len(ratios)} pairs (goal <= 1.30)")

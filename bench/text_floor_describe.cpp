@@ -17,8 +17,12 @@
 #include <QQuickWindow>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -55,6 +59,47 @@ void describe_text(QTextStream& out, QQuickItem& text)
         << "; text: " << quoted(text.property("text").toString()) << " }\n";
 }
 
+// The QML component an item is an instance of ("Header" for
+// Header_QMLTYPE_12), or the toolkit's class name for a plain element.
+QString component_of(const QQuickItem& item)
+{
+    QString name = QString::fromLatin1(item.metaObject()->className());
+    const qsizetype cut = name.indexOf(QStringLiteral("_QML"));
+    return cut > 0 ? name.left(cut) : name;
+}
+
+// Prints how many elements the window holds at its first frame, hidden ones
+// included (each was made), and how many of them each component instance
+// holds, largest first: where the element tree's making goes.
+void count_elements(QQuickWindow& window)
+{
+    std::map<QString, std::pair<int, int>> components;  // name -> (instances, elements under them)
+    const std::function<int(QQuickItem*)> size = [&](QQuickItem* item) {
+        int n = 1;
+        for (QQuickItem* child : item->childItems())
+            n += size(child);
+        return n;
+    };
+    int total = 0;
+    const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        ++total;
+        const QString name = component_of(*item);
+        if (!name.startsWith(QStringLiteral("QQuick"))) {
+            auto& [instances, elements] = components[name];
+            ++instances;
+            elements += size(item);
+        }
+        for (QQuickItem* child : item->childItems())
+            walk(child);
+    };
+    walk(window.contentItem());
+    std::vector<std::pair<QString, std::pair<int, int>>> sorted(components.begin(), components.end());
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second.second > b.second.second; });
+    std::fprintf(stderr, "%d elements; in each component's instances (count x, elements with nested ones):\n", total);
+    for (const auto& [name, counts] : sorted)
+        std::fprintf(stderr, "  %-20s %3dx %4d\n", name.toUtf8().constData(), counts.first, counts.second);
+}
+
 bool describe(QQuickWindow& window, const QString& path)
 {
     QFile file(path);
@@ -79,6 +124,7 @@ bool describe(QQuickWindow& window, const QString& path)
     out << "}\n";
     out.flush();
     std::fprintf(stderr, "%d texts\n", count);
+    count_elements(window);
     return file.error() == QFile::NoError;
 }
 

@@ -122,10 +122,18 @@ Rectangle {
             border.width: 1
             border.color: searchInput.activeFocus ? Theme.fieldFocusBorder : "#050607"
 
+            // Its cells in a row with padding 9 and spacing 8, each centred
+            // in the height; only the input stretches, into what the fixed
+            // cells leave. Placed by hand: a layout would do the same sum at
+            // every polish.
+            readonly property int padding: 9
+            readonly property int spacing: 8
+
             Rectangle {
+                id: scanBadge
                 objectName: "scanBadge"
-                x: 9
-                y: 7.5
+                x: scanBox.padding
+                y: (scanBox.height - height) / 2
                 width: 34
                 height: 15
                 radius: 1
@@ -149,10 +157,11 @@ Rectangle {
             Item {
                 id: inputArea
                 objectName: "searchInputArea"
-                x: 51
+                x: scanBadge.x + scanBadge.width + scanBox.spacing
                 y: 0
-                width: 334
-                height: 30
+                width: scanBox.width - 2 * scanBox.padding - 3 * scanBox.spacing - scanBadge.width
+                       - searchClear.width - searchKeyHint.width
+                height: scanBox.height
                 clip: true
 
                 TextLabel {
@@ -193,9 +202,10 @@ Rectangle {
             }
 
             Rectangle {
+                id: searchClear
                 objectName: "searchClear"
-                x: 393
-                y: 8
+                x: inputArea.x + inputArea.width + scanBox.spacing
+                y: (scanBox.height - height) / 2
                 width: 14
                 height: 14
                 radius: 7
@@ -223,9 +233,10 @@ Rectangle {
             }
 
             Rectangle {
+                id: searchKeyHint
                 objectName: "searchKeyHint"
-                x: 415
-                y: 7.5
+                x: searchClear.x + searchClear.width + scanBox.spacing
+                y: (scanBox.height - height) / 2
                 width: 16
                 height: 15
                 radius: 2

@@ -10,7 +10,8 @@ Item {
     property bool muted: false
     property bool settingsOpen: false
     property int currentIndex: -1
-    property int volumeLevel: 70
+    // Set by the window, whose default it is.
+    required property int volumeLevel
     property url knobSource: ""
 
     signal stationSelected(int index)

@@ -24,7 +24,8 @@ Rectangle {
     property bool muted: false
     property bool settingsOpen: false
     property int currentIndex: -1
-    property int volumeLevel: 70
+    // Set by the window, whose default it is.
+    required property int volumeLevel
 
     signal stationSelected(int index)
     signal volumeStepped(int delta)

@@ -6,7 +6,8 @@ import QtQuick
 Item {
     id: root
 
-    property int volumeLevel: 70
+    // Set by the window, whose default it is.
+    required property int volumeLevel
     property url knobSource: ""
 
     readonly property real spare: Math.max(0, height - caption.implicitHeight - 46 - number.implicitHeight - 2 * 4)

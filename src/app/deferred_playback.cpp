@@ -31,7 +31,10 @@ void DeferredPlayback::wait() const
 
 bool DeferredPlayback::starting() const
 {
-    return !made_.valid() || made_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    // The status poll asks this from its first turn on: should no frame have
+    // been shown by then, the engine starts being made here.
+    start();
+    return made_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
 
 PlaybackControl& DeferredPlayback::engine() const

@@ -35,6 +35,8 @@ public:
     // Starts making the engine when nothing has, and waits until it is made.
     void wait() const;
 
+    // Whether the engine is still being made; starts making it when nothing
+    // has.
     bool starting() const override;
     bool has_audio() const override;
     void play(const std::string& url) override;

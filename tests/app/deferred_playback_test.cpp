@@ -39,7 +39,6 @@ TEST(DeferredPlayback, TheVolumeSetBeforeTheEngineIsMadeReachesItOnlyWhenItHasAn
         DeferredPlayback playback(made.make());
         playback.set_volume(40);
         playback.set_volume(55);
-        EXPECT_TRUE(playback.starting());
         EXPECT_EQ(made.times, 0);
 
         playback.start();
@@ -69,6 +68,16 @@ TEST(DeferredPlayback, ARequestBeforeTheStartMakesTheEngineAndReachesIt)
     EXPECT_EQ(made.times, 1);
     EXPECT_EQ(made.engine->played, std::vector<std::string>{"http://127.0.0.1:9/a.mp3"});
     EXPECT_EQ(made.engine->stops, 1);
+}
+
+TEST(DeferredPlayback, AskingWhetherItIsStillStartingStartsIt)
+{
+    Made made;
+    DeferredPlayback playback(made.make());
+    playback.starting();
+    playback.wait();
+    EXPECT_FALSE(playback.starting());
+    EXPECT_EQ(made.times, 1);
 }
 
 TEST(DeferredPlayback, ReleasedWhileTheEngineIsBeingMadeItWaitsAndReleasesTheEngine)
