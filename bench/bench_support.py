@@ -120,3 +120,15 @@ def parse_args():
     parser.add_argument("--seconds", type=float, default=30.0, help="length of each CPU run")
     parser.add_argument("--runs", type=int, default=9, help="first-sound measurements")
     return parser.parse_args()
+
+
+def spread(values, figure, nothing):
+    """(figure or None, load) pairs as "median F, min F, max F over N (load
+    L/L/...)", each figure written with `figure` % value; `nothing` when no
+    run gave one."""
+    got = [v for v, _ in values if v is not None]
+    loads = "/".join(l for _, l in values)
+    if not got:
+        return "%s (load %s)" % (nothing, loads)
+    return "median %s, min %s, max %s over %d (load %s)" % (
+        figure % statistics.median(got), figure % min(got), figure % max(got), len(got), loads)

@@ -45,7 +45,7 @@ import tempfile
 import time
 import urllib.parse
 
-from bench_support import ROOT, TestServer, parse_plays, write_music
+from bench_support import ROOT, TestServer, parse_plays, spread, write_music
 from sound_sink import SoundSink, ensure_debian
 
 MP3_RATE = 16000  # bytes per second of the 128 kbit/s stream
@@ -180,12 +180,7 @@ def program_timeline(start, heard, out, err, asked):
 
 
 def summary(values):
-    got = [v for v, _ in values if v is not None]
-    loads = "/".join(l for _, l in values)
-    if not got:
-        return "no sound (load %s)" % loads
-    return "median %4d ms, min %4d, max %4d over %d (load %s)" % (
-        statistics.median(got), min(got), max(got), len(got), loads)
+    return spread(values, "%4d ms", "no sound")
 
 
 def main():

@@ -19,7 +19,6 @@ offscreen platform come first, as before. Prints figures, checks nothing
 import argparse
 import json
 import os
-import statistics
 import subprocess
 import sys
 import tempfile
@@ -29,6 +28,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+from bench_support import spread  # noqa: E402
 from test_server import TestServer  # noqa: E402
 from xvfb import Xvfb  # noqa: E402
 from sound_sink import SoundSink, ensure_debian  # noqa: E402
@@ -147,12 +147,7 @@ def run_goodvibes(sink, url, env):
 
 
 def summary(values):
-    got = [v for v, _ in values if v is not None]
-    loads = "/".join(l for _, l in values)
-    if not got:
-        return "no figure (load %s)" % loads
-    return "median %.1f MB, min %.1f, max %.1f over %d (load %s)" % (
-        statistics.median(got), min(got), max(got), len(got), loads)
+    return spread(values, "%.1f MB", "no figure")
 
 
 def main():
