@@ -28,6 +28,16 @@ korvane::FramePtr stereo_frame(int frames)
                                   [](int, int c) { return c == 0 ? 0.5 : -0.5; });
 }
 
+// A stream of ten 0.1 s frames that then ends with "流已结束", setting
+// `ended` once it has handed its last frame over.
+PlaybackResult ten_frames_then_end(Playback& playback, std::atomic<bool>& ended)
+{
+    for (int i = 0; i < 10; ++i)
+        playback.take_frame(*stereo_frame(4800));
+    ended = true;
+    return korvane::Failure{"流已结束"};
+}
+
 std::size_t ring_size(SharedAudioState& shared)
 {
     std::lock_guard lock(shared.ring_lock);
@@ -198,12 +208,7 @@ TEST(AudioWorker, TellsAnEndOnlyOnceItsSoundHasPlayedOutStillOnAir)
     audio_test::LogFolder log;
     Worker w;
     std::atomic<bool> ended{false};
-    w.player.script = [&](Playback& playback, const std::string&) {
-        for (int i = 0; i < 10; ++i)
-            playback.take_frame(*stereo_frame(4800));
-        ended = true;
-        return korvane::Failure{"流已结束"};
-    };
+    w.player.script = [&](Playback& playback, const std::string&) { return ten_frames_then_end(playback, ended); };
     w.start();
     play(w.shared, w.commands, "ends");
     ASSERT_TRUE(audio_test::wait_until([&] { return ended.load(); }));
@@ -255,11 +260,8 @@ TEST(AudioWorker, AStopANewRequestOrAnEndedOutputCutsThePlayOutShort)
         std::atomic<bool> ended{false};
         w.player.script = [&](Playback& playback, const std::string& url) {
             if (url == "next")
-                return korvane::Failure{"next failed"};
-            for (int i = 0; i < 10; ++i)
-                playback.take_frame(*stereo_frame(4800));
-            ended = true;
-            return korvane::Failure{"流已结束"};
+                return PlaybackResult(korvane::Failure{"next failed"});
+            return ten_frames_then_end(playback, ended);
         };
         w.start();
         play(w.shared, w.commands, "ends");
