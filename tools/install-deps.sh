@@ -16,6 +16,7 @@ want=(
   libsdl2-dev libavformat-dev libavcodec-dev libavutil-dev
   libcurl4-openssl-dev nlohmann-json3-dev libicu-dev libgtest-dev googletest
   fonts-wqy-microhei xvfb xauth ffmpeg
+  nasm dpkg-dev xz-utils
 )
 if [ "${1:-}" = "--test" ]; then
   want+=(clang-14 libfuzzer-14-dev libclang-rt-14-dev xdotool)
@@ -45,18 +46,49 @@ missing=()
 for p in "${want[@]}"; do
   grep -qx -- "$p" <<<"$installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# The build makes its FFmpeg from Debian's source package
+# (tools/linux-ffmpeg.sh), which apt fetches only with deb-src lines for the
+# suites the machine already uses.
+deb_src=/etc/apt/sources.list.d/korvane-deb-src.sources
+add_src=0
+[ -f "$deb_src" ] || add_src=1
+[ ${#missing[@]} -eq 0 ] && [ "$add_src" = 0 ] && exit 0
 
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
   if ! command -v sudo >/dev/null 2>&1; then
-    echo "Error: ${#missing[@]} Debian packages are missing (${missing[*]})." >&2
-    echo "Installing them needs root: run this command as root (for example after 'su -'), or install sudo." >&2
+    if [ ${#missing[@]} -gt 0 ]; then
+      echo "Error: ${#missing[@]} Debian packages are missing (${missing[*]})." >&2
+    else
+      echo "Error: apt has no deb-src entry for Debian's source packages ($deb_src)." >&2
+    fi
+    echo "Setting that up needs root: run this command as root (for example after 'su -'), or install sudo." >&2
     exit 1
   fi
   as_root=(sudo)
 fi
-echo "Installing ${#missing[@]} Debian packages: ${missing[*]}"
+if [ "$add_src" = 1 ]; then
+  echo "Adding deb-src entries for Debian's source packages ($deb_src)"
+  tmp=$(mktemp)
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    # Each deb822 stanza of type deb, copied as deb-src.
+    awk 'BEGIN { RS = ""; ORS = "\n\n" } /(^|\n)Types:[^\n]*deb([ \t\n]|$)/ && /debian/ {
+      gsub(/Types:[^\n]*/, "Types: deb-src"); print }' "$f" >>"$tmp"
+  done
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] || continue
+    awk '$1 == "deb" && /debian/ { $1 = "deb-src"; print }' "$f" >>"$tmp.list"
+  done
+  chmod 644 "$tmp" "$tmp.list"
+  if [ -s "$tmp.list" ]; then
+    "${as_root[@]}" mv "$tmp.list" /etc/apt/sources.list.d/korvane-deb-src.list
+  fi
+  rm -f "$tmp.list"
+  "${as_root[@]}" mv "$tmp" "$deb_src"
+fi
 export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update -qq
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "Installing ${#missing[@]} Debian packages: ${missing[*]}"
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

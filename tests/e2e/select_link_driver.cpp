@@ -1,8 +1,9 @@
 // Runs the program's real start-up, then acts as the user would: shows the
 // direct links, selects the first one, and closes the window once the log
 // says sound has started (or after a time limit, so a run always ends).
-// Prints whether the engine (the module, with the codec library it links)
-// was loaded when the window was shown, and when sound had started.
+// Prints whether the engine (the module, and the codec library where that is
+// a shared library of its own) was loaded when the window was shown, and
+// whether the module was when sound had started.
 #include "base/log.h"
 #include "core/receiver_window.h"
 #include "app/startup.h"
@@ -53,7 +54,7 @@ int main(int argc, char** argv)
             const bool sounding = log_holds("开始出声");
             if (sounding)
                 std::printf("engine when sounding: %s\n",
-                            mapped("korvane-engine.so") && mapped("libavcodec.so") ? "loaded" : "not loaded");
+                            mapped("korvane-engine.so") ? "loaded" : "not loaded");
             if (sounding || std::chrono::steady_clock::now() - started > std::chrono::seconds(30))
                 Q_EMIT window.closeWindow();
         });
