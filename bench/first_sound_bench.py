@@ -187,12 +187,13 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", default=os.path.join(ROOT, "build"))
     ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--compare", metavar="BUILD", help="another build tree, its two run in turn with the others")
     args = ap.parse_args()
-    program = os.path.join(args.build, "korvane")
-    harness = os.path.join(args.build, "tools", "korvane_play")
-    for path in (program, harness):
-        if not os.access(path, os.X_OK):
-            sys.exit("no %s: build the tree first" % path)
+    builds = [(os.path.abspath(args.build), "")] + ([(os.path.abspath(args.compare), " *")] if args.compare else [])
+    for build, _ in builds:
+        for path in (os.path.join(build, "korvane"), os.path.join(build, "tools", "korvane_play")):
+            if not os.access(path, os.X_OK):
+                sys.exit("no %s: build the tree first" % path)
     have_mpv = ensure_debian(["mpv"], ["mpv"])
     have_vlc = ensure_debian(["cvlc"], ["vlc-bin", "vlc-plugin-base"])
 
@@ -233,12 +234,18 @@ def main():
                             KORVANE_STARTUP_TIMELINE="1", http_proxy=proxy, HTTP_PROXY=proxy,
                             no_proxy="", NO_PROXY="")
 
-            players = [
-                Player("korvane --autoplay", lambda url: [program, "--autoplay"], None, program_timeline),
-                Player("korvane_play", lambda url: [harness, url, "--seconds", "20", "--after-on-air", "1",
-                                                    "--volume", "100", "--quiet"], play_env, play_timeline,
-                       ends_itself=True),
-            ]
+            players = []
+            for build, mark in builds:
+                program = os.path.join(build, "korvane")
+                harness = os.path.join(build, "tools", "korvane_play")
+                players += [
+                    Player("korvane --autoplay" + mark, lambda url, program=program: [program, "--autoplay"], None,
+                           program_timeline),
+                    Player("korvane_play" + mark,
+                           lambda url, harness=harness: [harness, url, "--seconds", "20", "--after-on-air", "1",
+                                                         "--volume", "100", "--quiet"], play_env, play_timeline,
+                           ends_itself=True),
+                ]
             if have_mpv:
                 players.append(Player("mpv", lambda url: ["mpv", "--no-config", "--no-video", "--really-quiet",
                                                           url], base))
@@ -250,11 +257,14 @@ def main():
             print("process start to the first audible sample, every player into the same PulseAudio null "
                   "sink; MP3 at its own rate (%d bytes every %d ms, no burst), HLS a live playlist of 2 s "
                   "segments; %d interleaved rounds" % (PART, PART * 1000 // MP3_RATE, args.runs))
-            floor_times = {name: [] for name, _ in FLOORS}
-            floor_loads = {name: [] for name, _ in FLOORS}
+            if args.compare:
+                print("* the build given with --compare: %s" % os.path.abspath(args.compare))
+            floors = [(name + mark, text + mark, os.path.join(build, "bench", "bench_loading_floor_" + name))
+                      for build, mark in builds for name, text in FLOORS]
+            floor_times = {name: [] for name, _, _ in floors}
+            floor_loads = {name: [] for name, _, _ in floors}
             for _ in range(args.runs):
-                for name, _ in FLOORS:
-                    floor = os.path.join(args.build, "bench", "bench_loading_floor_" + name)
+                for name, _, floor in floors:
                     start = time.monotonic()
                     subprocess.run([floor])
                     floor_times[name].append((time.monotonic() - start) * 1000)
@@ -292,8 +302,8 @@ def main():
                   "the next callback (half a period on average), then for the output stream's buffer"
                   % (4096 * 1000 / 48000))
             print("library loading before main (process start to the end of a program that returns at once; "
-                  "medians of %d):" % len(floor_times["none"]))
-            for name, text in FLOORS:
+                  "medians of %d):" % args.runs)
+            for name, text, _ in floors:
                 print("      %-58s %7.1f ms (load %s)" % (text, statistics.median(floor_times[name]),
                                                           "/".join(floor_loads[name])))
     return 0

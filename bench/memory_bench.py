@@ -98,16 +98,21 @@ def engine_libraries(build, out):
             if lib.startswith(name):
                 others |= closure(path)[0] | {lib}
     engine_only = engine - program
-    ffmpeg_deps = engine_only - others - {"libavcodec", "libavformat", "libavutil", "libswresample"}
+    ffmpeg = {"libavcodec", "libavformat", "libavutil", "libswresample"}
     mb = lambda names: sum(resident.get(n, 0) for n in names) / 1024
-    top = sorted(ffmpeg_deps, key=lambda n: -resident.get(n, 0))[:8]
     lines = ["libraries the engine module brings (not needed by the program itself): %d, %.1f MB resident"
              % (len(engine_only), mb(engine_only)),
-             "  FFmpeg's four: %.1f MB; libcurl and SDL2 with theirs: %.1f MB"
-             % (mb({"libavcodec", "libavformat", "libavutil", "libswresample"}), mb(engine_only & others)),
-             "  what Debian's FFmpeg links besides (codecs, formats and protocols the engine never calls): "
-             "%d, %.1f MB, the largest %s" % (len(ffmpeg_deps), mb(ffmpeg_deps),
-                                              ", ".join("%s %.1f" % (n, resident.get(n, 0) / 1024) for n in top))]
+             "  libcurl and SDL2 with theirs: %.1f MB; the module itself: %.1f MB"
+             % (mb(engine_only & others), mb({"korvane-engine"}))]
+    if engine & ffmpeg:
+        ffmpeg_deps = engine_only - others - ffmpeg
+        top = sorted(ffmpeg_deps, key=lambda n: -resident.get(n, 0))[:8]
+        lines += ["  FFmpeg's shared libraries: %.1f MB" % mb(ffmpeg),
+                  "  what Debian's FFmpeg links besides (codecs, formats and protocols the engine never calls): "
+                  "%d, %.1f MB, the largest %s" % (len(ffmpeg_deps), mb(ffmpeg_deps),
+                                                   ", ".join("%s %.1f" % (n, resident.get(n, 0) / 1024) for n in top))]
+    else:
+        lines.append("  FFmpeg: linked into the module (tools/linux-ffmpeg.sh)")
     return "\n".join(lines) + "\n"
 
 
