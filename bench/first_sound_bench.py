@@ -53,6 +53,7 @@ PART = 1024       # bytes the server sends at a time
 NOBODY = 65534
 FLOORS = [("all", "linked with FFmpeg, libcurl and SDL2 (as korvane_play)"),
           ("io", "linked with libcurl and SDL2 only"),
+          ("least", "with OpenSSL, zlib and libpulse only (least for HTTPS, sound)"),
           ("none", "linked with none of them")]
 SEGMENTS = 150    # of 2 s in the live playlist's stream, then it starts again
 

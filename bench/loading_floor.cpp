@@ -1,8 +1,8 @@
 // Returns from main at once, linked against the libraries korvane_play links
-// (FLOOR_FFMPEG, FLOOR_IO) or against none of them: the time from process
-// start to its end is what loading those libraries costs
-// (bench/first_sound_bench.py). Each library is called once so that the
-// linker keeps it.
+// (FLOOR_FFMPEG, FLOOR_IO), against others the build names, or against none:
+// the time from process start to its end is what loading those libraries
+// costs (bench/first_sound_bench.py). Each library of korvane_play's is called
+// once so that the linker keeps it.
 #ifdef FLOOR_FFMPEG
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -11,8 +11,12 @@ round, goodvibes (Debian's package, installed by this script when missing)
 plays the same stream, and its peak resident set is read 4 s after its
 first audible sample. Both run on one private Xvfb and play into one private
 PulseAudio null sink (bench/sound_sink.py); the program's figures on the
-offscreen platform come first, as before. Prints figures, checks nothing
-(goal: the program's peak at or below goodvibes').
+offscreen platform come first, as before. In the same rounds, two windows
+that play nothing show what the toolkit alone holds: the bare window of the
+program's size, and the same window showing only the program's texts in its
+fonts (the start-up benchmark's floors), each read 3 s after its start.
+Prints figures, checks nothing (goal: the program's peak at or below
+goodvibes').
 
     python3 bench/memory_bench.py [--build DIR] [--runs N]
 """
@@ -35,6 +39,11 @@ from sound_sink import SoundSink, ensure_debian  # noqa: E402
 
 # Seconds of sound before the peak is read, as the program's driver waits.
 PLAYING = 4
+
+
+# How long a window floor runs before its peak is read: it has shown its first
+# frame well before.
+FLOOR_SECONDS = 3
 
 
 def status_kb(pid):
@@ -151,6 +160,36 @@ def run_goodvibes(sink, url, env):
         sink.wait_silence()
 
 
+def run_window(command, env):
+    """The peak RSS in MB of a window that runs until it is ended, FLOOR_SECONDS
+    after its start."""
+    proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(FLOOR_SECONDS)
+        if proc.poll() is not None:
+            return None
+        return status_kb(proc.pid)["VmHWM"] / 1024
+    finally:
+        proc.terminate()
+        proc.wait()
+
+
+def window_floors(build, tmp, env):
+    """The bare window of the program's size and the same window showing only
+    the program's texts in its fonts, the commands for both (the second left
+    out when its window cannot be written)."""
+    floors = {"bare window": [os.path.join(build, "bench", "bench_bare_window")]}
+    texts = os.path.join(tmp, "texts_alone.qml")
+    describe = os.path.join(build, "bench", "bench_text_floor_describe")
+    if subprocess.run([describe, texts], env=dict(env, QT_QPA_PLATFORM="offscreen"), stdout=subprocess.DEVNULL,
+                      stderr=subprocess.DEVNULL).returncode == 0:
+        fonts = os.path.join(ROOT, "ui", "fonts")
+        floors["texts alone"] = [os.path.join(build, "bench", "bench_text_floor"), texts,
+                                 os.path.join(fonts, "JetBrainsMono-Regular.ttf"),
+                                 os.path.join(fonts, "InstrumentSerif-Regular.ttf")]
+    return floors
+
+
 def summary(values):
     return spread(values, "%.1f MB", "no figure")
 
@@ -186,6 +225,8 @@ def main():
                 print("peak RSS %.1f MB (load %.1f)" % (peak, os.getloadavg()[0]))
 
             ours, theirs, last_out, last_peer = [], [], "", {}
+            floors = window_floors(args.build, tmp, env)
+            floor_peaks = {name: [] for name in floors}
             with Xvfb() as x, SoundSink() as sink:
                 on_x = sink.env(x.env(env))
                 peer_home = os.path.join(tmp, "goodvibes-home")
@@ -204,6 +245,8 @@ def main():
                     if have_peer:
                         peak, last_peer = run_goodvibes(sink, url, peer_env)
                         theirs.append((peak, "%.1f" % os.getloadavg()[0]))
+                    for name, command in floors.items():
+                        floor_peaks[name].append((run_window(command, on_x), "%.1f" % os.getloadavg()[0]))
             print()
             print("on Xvfb, into a PulseAudio null sink, the same stream, %d interleaved rounds:" % args.runs)
             print("  the program, peak RSS: %s" % summary(ours))
@@ -214,6 +257,8 @@ def main():
                           % (last_peer["RssAnon"] / 1024, last_peer["RssFile"] / 1024))
             else:
                 print("  goodvibes could not be installed: no peer figure")
+            for name, peaks in floor_peaks.items():
+                print("  %s, peak RSS: %s" % (name, summary(peaks)))
             print("the program on Xvfb (last round):")
             print("".join(l + "\n" for l in last_out.splitlines() if not l.startswith("library-rss ")), end="")
             print(engine_libraries(args.build, last_out), end="")
