@@ -111,8 +111,10 @@ def engine_libraries(build, out):
     mb = lambda names: sum(resident.get(n, 0) for n in names) / 1024
     lines = ["libraries the engine module brings (not needed by the program itself): %d, %.1f MB resident"
              % (len(engine_only), mb(engine_only)),
-             "  libcurl and SDL2 with theirs: %.1f MB; the module itself: %.1f MB"
-             % (mb(engine_only & others), mb({"korvane-engine"}))]
+             "  the module itself: %.1f MB; libcurl and SDL2 %s"
+             % (mb({"korvane-engine"}), "with theirs: %.1f MB" % mb(engine_only & others) if others
+                else "linked into it, of theirs %s" % ", ".join("%s %.1f" % (n, resident.get(n, 0) / 1024)
+                                                                for n in sorted(engine_only)))]
     if engine & ffmpeg:
         ffmpeg_deps = engine_only - others - ffmpeg
         top = sorted(ffmpeg_deps, key=lambda n: -resident.get(n, 0))[:8]
@@ -121,7 +123,7 @@ def engine_libraries(build, out):
                   "%d, %.1f MB, the largest %s" % (len(ffmpeg_deps), mb(ffmpeg_deps),
                                                    ", ".join("%s %.1f" % (n, resident.get(n, 0) / 1024) for n in top))]
     else:
-        lines.append("  FFmpeg: linked into the module (tools/linux-ffmpeg.sh)")
+        lines.append("  FFmpeg: linked into the module (tools/linux-libs.sh)")
     return "\n".join(lines) + "\n"
 
 

@@ -16,7 +16,7 @@ want=(
   libsdl2-dev libavformat-dev libavcodec-dev libavutil-dev
   libcurl4-openssl-dev nlohmann-json3-dev libicu-dev libgtest-dev googletest
   fonts-wqy-microhei xvfb xauth ffmpeg
-  nasm dpkg-dev xz-utils
+  nasm dpkg-dev xz-utils libssl-dev zlib1g-dev
 )
 if [ "${1:-}" = "--test" ]; then
   want+=(clang-14 libfuzzer-14-dev libclang-rt-14-dev xdotool)
@@ -46,8 +46,8 @@ missing=()
 for p in "${want[@]}"; do
   grep -qx -- "$p" <<<"$installed" || missing+=("$p")
 done
-# The build makes its FFmpeg from Debian's source package
-# (tools/linux-ffmpeg.sh), which apt fetches only with deb-src lines for the
+# The build makes its FFmpeg, libcurl and SDL2 from Debian's source packages
+# (tools/linux-libs.sh), which apt fetches only with deb-src lines for the
 # suites the machine already uses.
 deb_src=/etc/apt/sources.list.d/korvane-deb-src.sources
 add_src=0
