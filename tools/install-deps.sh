@@ -16,7 +16,7 @@ want=(
   libsdl2-dev libavformat-dev libavcodec-dev libavutil-dev
   libcurl4-openssl-dev nlohmann-json3-dev libicu-dev libgtest-dev googletest
   fonts-wqy-microhei xvfb xauth ffmpeg
-  nasm dpkg-dev xz-utils libssl-dev zlib1g-dev
+  nasm dpkg-dev xz-utils libssl-dev zlib1g-dev libpulse-dev libasound2-dev
 )
 if [ "${1:-}" = "--test" ]; then
   want+=(clang-14 libfuzzer-14-dev libclang-rt-14-dev xdotool)
@@ -80,12 +80,13 @@ if [ "$add_src" = 1 ]; then
     [ -f "$f" ] || continue
     awk '$1 == "deb" && /debian/ { $1 = "deb-src"; print }' "$f" >>"$tmp.list"
   done
-  chmod 644 "$tmp" "$tmp.list"
+  # A machine may have only one of the two formats; each file is installed
+  # owned by root and readable by apt.
   if [ -s "$tmp.list" ]; then
-    "${as_root[@]}" mv "$tmp.list" /etc/apt/sources.list.d/korvane-deb-src.list
+    "${as_root[@]}" install -m 644 "$tmp.list" /etc/apt/sources.list.d/korvane-deb-src.list
   fi
-  rm -f "$tmp.list"
-  "${as_root[@]}" mv "$tmp" "$deb_src"
+  "${as_root[@]}" install -m 644 "$tmp" "$deb_src"
+  rm -f "$tmp" "$tmp.list"
 fi
 export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update -qq

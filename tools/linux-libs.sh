@@ -137,6 +137,12 @@ run sdl2.configure.log cmake -S "$work/libsdl2" -B "$work/build/sdl2" "${static[
   -DSDL_LIBSAMPLERATE=OFF -DSDL_DISKAUDIO=ON -DSDL_DUMMYAUDIO=ON
 run sdl2.build.log cmake --build "$work/build/sdl2" -j"$jobs"
 run sdl2.install.log cmake --install "$work/build/sdl2"
+# Without the sound server's and ALSA's headers SDL2 leaves those drivers out
+# and the player would have only the disk and dummy outputs.
+for driver in PULSEAUDIO ALSA; do
+  grep -q "^#define SDL_AUDIO_DRIVER_$driver 1" "$prefix/include/SDL2/SDL_config.h" ||
+    fail "SDL2 was built without its $driver driver (are libpulse-dev and libasound2-dev installed?)."
+done
 cp "$work/libsdl2/LICENSE.txt" "$prefix/share/licenses/libsdl2.LICENSE.txt"
 
 rm -rf "$work"
