@@ -49,14 +49,14 @@ bool DeferredPlayback::has_audio() const
     return engine().has_audio();
 }
 
-void DeferredPlayback::play(const std::string& url)
+std::uint64_t DeferredPlayback::play(const std::string& url)
 {
-    engine().play(url);
+    return engine().play(url);
 }
 
-void DeferredPlayback::stop()
+std::uint64_t DeferredPlayback::stop()
 {
-    engine().stop();
+    return engine().stop();
 }
 
 void DeferredPlayback::set_volume(int volume)

@@ -39,8 +39,8 @@ public:
     // has.
     bool starting() const override;
     bool has_audio() const override;
-    void play(const std::string& url) override;
-    void stop() override;
+    std::uint64_t play(const std::string& url) override;
+    std::uint64_t stop() override;
     void set_volume(int volume) override;
     PlaybackStatus status() override;
 

@@ -17,20 +17,21 @@ public:
     explicit UnloadedEngine(std::string why) : why_(std::move(why)) {}
 
     bool has_audio() const override { return true; }
-    void play(const std::string& url) override
+    std::uint64_t play(const std::string& url) override
     {
         ++requests_;
         log_line("播放请求 " + mask_url(url));
         log_line("播放失败: " + why_);
         failed_request_ = requests_;
+        return requests_;
     }
-    void stop() override { ++requests_; }
+    std::uint64_t stop() override { return ++requests_; }
     void set_volume(int) override {}
     PlaybackStatus status() override
     {
         if (failed_request_ == 0)
             return {};
-        return PlaybackStatus{PlaybackState::Failed, why_, failed_request_};
+        return PlaybackStatus{PlaybackState::Failed, why_, failed_request_, failed_request_};
     }
 
 private:

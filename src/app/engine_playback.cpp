@@ -10,8 +10,8 @@ public:
     explicit EnginePlayback(PlayerHandle handle) : handle_(std::move(handle)) {}
 
     bool has_audio() const override { return handle_.has_audio(); }
-    void play(const std::string& url) override { request_play(handle_, url); }
-    void stop() override { request_stop(handle_); }
+    std::uint64_t play(const std::string& url) override { return request_play(handle_, url); }
+    std::uint64_t stop() override { return request_stop(handle_); }
     void set_volume(int volume) override { set_output_volume(handle_, std::clamp(volume, 0, 100)); }
     PlaybackStatus status() override { return read_audio_status(handle_); }
 

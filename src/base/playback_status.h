@@ -27,6 +27,10 @@ struct PlaybackStatus {
     // two in a row match. Empty and 0 otherwise.
     std::string failure;
     std::uint64_t failed_request = 0;
+    // The play or stop request this status belongs to: the number that
+    // play() or stop() returned for it (0 before the first). The state and
+    // the failure are that request's, never an older one's.
+    std::uint64_t request = 0;
 
     bool operator==(const PlaybackStatus&) const = default;
 };

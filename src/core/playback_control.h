@@ -2,6 +2,7 @@
 
 #include "base/playback_status.h"
 
+#include <cstdint>
 #include <string>
 
 namespace korvane {
@@ -17,8 +18,10 @@ public:
     // has_audio() (or anything but set_volume) would wait for it.
     virtual bool starting() const { return false; }
     virtual bool has_audio() const = 0;
-    virtual void play(const std::string& url) = 0;
-    virtual void stop() = 0;
+    // Each returns the number of the request it made: it grows with every
+    // play and stop, and PlaybackStatus::request names it.
+    virtual std::uint64_t play(const std::string& url) = 0;
+    virtual std::uint64_t stop() = 0;
     // The output gain, 0..100.
     virtual void set_volume(int volume) = 0;
     virtual PlaybackStatus status() = 0;

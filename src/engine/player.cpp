@@ -130,11 +130,11 @@ PlayerHandle start_audio(const AudioOptions& options)
     return PlayerHandle(std::move(*engine));
 }
 
-void request_play(const PlayerHandle& handle, const std::string& url)
+std::uint64_t request_play(const PlayerHandle& handle, const std::string& url)
 {
     SharedAudioState* shared = handle.shared();
     if (shared == nullptr)
-        return;
+        return 0;
     const std::uint64_t generation = shared->generation.fetch_add(1) + 1;
     if (handle.engine()->steps)
         handle.engine()->steps->reached(generation, StartStep::Requested);
@@ -150,14 +150,15 @@ void request_play(const PlayerHandle& handle, const std::string& url)
     }
     log_line("播放请求 " + mask_url(url));
     handle.engine()->commands->send(PlayRequest{url, generation});
+    return generation;
 }
 
-void request_stop(const PlayerHandle& handle)
+std::uint64_t request_stop(const PlayerHandle& handle)
 {
     SharedAudioState* shared = handle.shared();
     if (shared == nullptr)
-        return;
-    shared->generation.fetch_add(1);
+        return 0;
+    const std::uint64_t generation = shared->generation.fetch_add(1) + 1;
     shared->tuning.exchange(false);
     shared->on_air.exchange(false);
     {
@@ -165,6 +166,7 @@ void request_stop(const PlayerHandle& handle)
         shared->ring.clear();
     }
     handle.engine()->commands->send(StopRequest{});
+    return generation;
 }
 
 PlaybackStatus read_audio_status(const PlayerHandle& handle)
@@ -177,6 +179,7 @@ PlaybackStatus read_audio_status(const PlayerHandle& handle)
     // Tuning is read first: the stream loops set on_air before they clear
     // tuning, so the first sound can read as on air while tuning still
     // stands, but never as neither.
+    result.request = shared->generation.load();
     const bool tuning = shared->tuning.load();
     const bool on_air = shared->on_air.load();
     result.state = on_air ? PlaybackState::OnAir : tuning ? PlaybackState::Tuning : PlaybackState::Standby;

@@ -4,6 +4,7 @@
 #include "engine/net/http_settings.h"
 #include "engine/start_steps.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,11 +56,11 @@ PlayerHandle start_audio(const AudioOptions& options);
 
 // Supersedes what plays: the failure text is cleared, the flags show tuning,
 // the ring is emptied, "播放请求 " + the URL (masked) is logged, and the worker
-// is asked to play `url`.
-void request_play(const PlayerHandle& handle, const std::string& url);
+// is asked to play `url`. Returns the request's generation (0 without audio).
+std::uint64_t request_play(const PlayerHandle& handle, const std::string& url);
 // Supersedes what plays and clears both flags and the ring; the failure text
-// stays.
-void request_stop(const PlayerHandle& handle);
+// stays. Returns the request's generation (0 without audio).
+std::uint64_t request_stop(const PlayerHandle& handle);
 // What playback does, from the two flags and a copy of the failure text: a
 // failure text that stands makes it failed. Also notices an output device
 // that has stopped on its own, and logs that once.

@@ -21,20 +21,27 @@ public:
     int stops = 0;
     std::vector<int> volumes;
     int status_reads = 0;
+    std::uint64_t requests = 0;  // plays and stops, as the engine numbers them
     PlaybackStatus current;
 
     bool starting() const override { return still_starting; }
     bool has_audio() const override { return audio; }
-    void play(const std::string& url) override
+    std::uint64_t play(const std::string& url) override
     {
         played.push_back(url);
         current = only(PlaybackState::Tuning);
+        current.request = ++requests;
+        return requests;
     }
-    void stop() override
+    std::uint64_t stop() override
     {
         ++stops;
+        const std::uint64_t failed = current.failed_request;
         if (current.state != PlaybackState::Failed)
             current = only(PlaybackState::Standby);
+        current.failed_request = failed;
+        current.request = ++requests;
+        return requests;
     }
     void set_volume(int volume) override { volumes.push_back(volume); }
     PlaybackStatus status() override
@@ -47,9 +54,14 @@ public:
     {
         current = only(PlaybackState::Failed);
         current.failure = std::move(cause);
-        current.failed_request = played.size();
+        current.failed_request = requests;
+        current.request = requests;
     }
-    void sound() { current = only(PlaybackState::OnAir); }
+    void sound()
+    {
+        current = only(PlaybackState::OnAir);
+        current.request = requests;
+    }
 
 private:
     static PlaybackStatus only(PlaybackState state)
