@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <numbers>
 #include <thread>
 
@@ -167,6 +168,20 @@ TEST(SoundingStretches, GapsOfSilenceChangeNeitherLevelNorPitch)
             EXPECT_NEAR(right.amplitude, 0.125, 0.001);
         }
     }
+}
+
+// The output thread may start some time after the file is opened (a loaded
+// machine), so a test's first reads can find no file yet, an empty one, or a
+// sample cut in half.
+TEST(DiskOutput, OutputNotWrittenYetReadsAsNoSamples)
+{
+    audio_test::DiskOutput disk;
+    EXPECT_TRUE(disk.samples().empty());
+    std::ofstream(disk.path(), std::ios::binary).flush();
+    EXPECT_TRUE(disk.samples().empty());
+    const float written[2] = {0.25F, -0.5F};
+    std::ofstream(disk.path(), std::ios::binary).write(reinterpret_cast<const char*>(written), 6);
+    EXPECT_EQ(disk.samples(), std::vector<float>{0.25F});
 }
 
 TEST(EnginePlayback, ContinuousFormatsReachTheOutputAtTheirLevelAndPitch)

@@ -3,13 +3,22 @@
 #include "engine/audio_worker.h"
 #include "engine/shared_audio_state.h"
 
+#include "engine/child_process.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
-#include <mutex>
+#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -58,7 +67,7 @@ BoundedRun play_bounded(const korvane::HttpClient& client, const std::string& ur
         std::lock_guard lock(shared.ring_lock);
         shared.ring.clear();  // and leaves a wait on the full ring
     }
-    worker.join();
+    join_within(worker, [&] { return done.load(); }, 30000ms, "the superseded playback of " + url);
     r.on_air = r.on_air || shared.on_air.load();
     return r;
 }
@@ -105,7 +114,10 @@ std::vector<float> DiskOutput::samples() const
     s << in.rdbuf();
     const std::string bytes = s.str();
     std::vector<float> out(bytes.size() / sizeof(float));
-    std::memcpy(out.data(), bytes.data(), out.size() * sizeof(float));
+    // The output may not have written anything yet: an empty vector has no
+    // data to copy into.
+    if (!out.empty())
+        std::memcpy(out.data(), bytes.data(), out.size() * sizeof(float));
     return out;
 }
 
@@ -223,21 +235,50 @@ bool wait_for_worker_exit(const std::weak_ptr<korvane::SharedAudioState>& shared
     return gone;
 }
 
-std::string run_harness(const std::vector<std::string>& args)
+std::string run_harness(const std::vector<std::string>& args, std::chrono::milliseconds limit)
 {
-    std::string command = "'" + std::string(KORVANE_PLAY_HARNESS) + "'";
-    for (const auto& a : args)
-        command += " '" + a + "'";
-    command += " 2>/dev/null";
-    std::FILE* p = ::popen(command.c_str(), "r");
-    if (p == nullptr)
-        return {};
+    std::vector<std::string> argv = {KORVANE_PLAY_HARNESS};
+    argv.insert(argv.end(), args.begin(), args.end());
+    korvane::testing::ChildOptions options;
+    options.pipe_output = true;
+    korvane::testing::ChildProcess harness(argv, options);
     std::string out;
-    char buf[4096];
-    while (const std::size_t n = std::fread(buf, 1, sizeof buf, p))
-        out.append(buf, n);
-    ::pclose(p);
+    const auto end = std::chrono::steady_clock::now() + limit;
+    bool ended = false;
+    while (!ended) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        pollfd p{harness.output_fd(), POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 200))) <= 0)
+            continue;
+        char buf[4096];
+        const ssize_t n = ::read(harness.output_fd(), buf, sizeof buf);
+        if (n > 0)
+            out.append(buf, static_cast<std::size_t>(n));
+        else if (n == 0 || errno != EINTR)
+            ended = true;
+    }
+    if (!ended || !harness.wait_for_exit(5000ms)) {
+        ADD_FAILURE() << "korvane_play did not end within " << limit.count() << " ms; stopped it. Its output:\n"
+                      << out;
+        harness.stop();
+    }
     return out;
+}
+
+void join_within(std::thread& thread, const std::function<bool()>& ended, std::chrono::milliseconds limit,
+                 std::string_view what)
+{
+    if (!wait_until(ended, limit, 5ms)) {
+        // The thread's stack holds the test's objects: it can be neither
+        // left running nor waited for.
+        ADD_FAILURE() << what << " did not end within " << limit.count() << " ms: ending the test program";
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::abort();
+    }
+    thread.join();
 }
 
 std::string tones_dir()

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/playback.h"
@@ -117,7 +118,15 @@ BoundedRun play_bounded(const korvane::HttpClient& client, const std::string& ur
 bool never(korvane::SharedAudioState&);
 bool is_on_air(korvane::SharedAudioState& shared);
 
-// Runs the harness with `args` and returns its standard output.
-std::string run_harness(const std::vector<std::string>& args);
+// Runs the harness with `args` and returns its standard output; a harness
+// still running after `limit` fails the test and is stopped.
+std::string run_harness(const std::vector<std::string>& args, std::chrono::milliseconds limit = 90000ms);
+
+// Joins `thread` once `ended` holds (the thread sets what it reads as its
+// last step), waiting at most `limit`. A thread still running then is a hang
+// of the code under test: the test fails naming `what`, and the program ends
+// at once, since the thread still uses the test's objects.
+void join_within(std::thread& thread, const std::function<bool()>& ended, std::chrono::milliseconds limit,
+                 std::string_view what);
 
 }  // namespace audio_test

@@ -94,16 +94,25 @@ struct Worker {
     AudioCommandChannel commands;
     FakePlayer player;
     std::thread thread;
+    std::atomic<bool> ended{false};
 
     void start()
     {
-        thread = std::thread([this] { korvane::run_audio_worker(commands, shared, player); });
+        thread = std::thread([this] {
+            korvane::run_audio_worker(commands, shared, player);
+            ended = true;
+        });
+    }
+    // Waits (bounded) for the worker's loop to return.
+    void join(std::string_view why)
+    {
+        audio_test::join_within(thread, [this] { return ended.load(); }, 20000ms, why);
     }
     ~Worker()
     {
         commands.close();
         if (thread.joinable())
-            thread.join();
+            join("the worker, its channel closed,");
     }
 };
 
@@ -337,7 +346,7 @@ TEST(AudioWorker, RequestsSupersededWhileTheyWaitedAreNeverPlayed)
     release = true;
     ASSERT_TRUE(audio_test::wait_until([&] { return log.has_line("播放失败: last failed"); }));
     w.commands.send(korvane::ShutdownRequest{});
-    w.thread.join();
+    w.join("the worker, after a shutdown request,");
     EXPECT_EQ(played, (std::vector<std::string>{"first", "last"}));
     EXPECT_EQ(log.count_starting_with("播放失败: "), 1U);
 }
@@ -357,7 +366,7 @@ TEST(AudioWorker, StopWhileIdleIsIgnoredAndShutdownEndsTheLoop)
     w.commands.send(korvane::ShutdownRequest{});
     // A request behind the shutdown is never played.
     w.commands.send(korvane::PlayRequest{"late", w.shared.generation.load()});
-    w.thread.join();
+    w.join("the worker, after a shutdown request,");
     EXPECT_EQ(w.player.started.load(), 0);
     std::lock_guard lock(w.shared.status_lock);
     EXPECT_EQ(w.shared.status, std::optional<std::string>("old failure"));

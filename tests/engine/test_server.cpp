@@ -1,16 +1,13 @@
 #include "engine/test_server.h"
 
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <iostream>
+#include <sstream>
 #include <stdexcept>
-
-extern char** environ;
 
 namespace korvane::testing {
 namespace {
@@ -41,7 +38,7 @@ TestServer::TestServer(const std::filesystem::path& root, const std::string& con
     : log_(files_.path() / "requests.log")
 {
     std::vector<std::string> args = {KORVANE_PYTHON3, KORVANE_TEST_SERVER, "--root", root.string(), "--log",
-                                     log_.string()};
+                                     log_.string(), "--parent", std::to_string(::getpid())};
     if (!config_json.empty()) {
         const auto config = files_.path() / "server-config.json";
         std::ofstream(config) << config_json;
@@ -49,28 +46,12 @@ TestServer::TestServer(const std::filesystem::path& root, const std::string& con
     }
     std::ofstream(log_).flush();
 
-    int out[2];
-    if (::pipe(out) != 0)
-        throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, out[1]);
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const int spawned = ::posix_spawn(&pid_, KORVANE_PYTHON3, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    if (spawned != 0) {
-        ::close(out[0]);
-        pid_ = -1;
-        throw std::runtime_error("could not start python3");
-    }
-    port_ = read_port(out[0]);
-    ::close(out[0]);
+    ChildOptions options;
+    options.log = files_.path() / "server.log";
+    options.pipe_output = true;
+    server_ = ChildProcess(args, options);
+    port_ = read_port(server_.output_fd());
+    server_.close_output();
     if (port_ == 0) {
         stop();
         throw std::runtime_error("the test server did not start");
@@ -84,11 +65,14 @@ TestServer::~TestServer()
 
 void TestServer::stop()
 {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
+    server_.stop();
+    // What the server wrote on its standard error (a handler's traceback)
+    // belongs in the test's output.
+    std::ifstream in(files_.path() / "server.log");
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!text.str().empty())
+        std::cerr << "test server's messages:\n" << text.str();
 }
 
 std::string TestServer::url(std::string_view path) const

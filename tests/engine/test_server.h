@@ -1,12 +1,12 @@
 #pragma once
 
 // tests/support/test_server.py on 127.0.0.1 and a free port for one test,
-// stopped when the object goes. The test gives the folder the files are
-// served from and, where it needs them, the configured routes as JSON.
+// stopped when the object goes (and ended with the test process, however it
+// ends). The test gives the folder the files are served from and, where it
+// needs them, the configured routes as JSON.
 
+#include "engine/child_process.h"
 #include "support/temp_env.h"
-
-#include <sys/types.h>
 
 #include <filesystem>
 #include <string>
@@ -32,9 +32,9 @@ public:
 private:
     void stop();
 
-    TempDir files_;  // the configuration and the request log
+    TempDir files_;  // the configuration, the request log and the server's own
     std::filesystem::path log_;
-    pid_t pid_ = -1;
+    ChildProcess server_;
     int port_ = 0;
 };
 

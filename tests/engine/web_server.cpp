@@ -2,10 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,8 +10,6 @@
 #include <stdexcept>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace korvane::testing {
 namespace {
@@ -63,7 +58,7 @@ bool WebServer::available()
 WebServer::WebServer(const std::filesystem::path& root)
 {
     // A port taken between the look and the server's bind: try another.
-    for (int attempt = 0; attempt < 5 && pid_ < 0; ++attempt) {
+    for (int attempt = 0; attempt < 5 && !server_.running(); ++attempt) {
         port_ = free_port();
         const auto config = files_.path() / "lighttpd.conf";
         std::ofstream(config) << "server.document-root = \"" << root.string() << "\"\n"
@@ -78,33 +73,20 @@ WebServer::WebServer(const std::filesystem::path& root)
                               << "mimetype.assign = (\".m3u8\" => \"application/vnd.apple.mpegurl\",\n"
                               << "  \".ts\" => \"video/mp2t\", \".aac\" => \"audio/aac\", \".mp3\" => \"audio/mpeg\",\n"
                               << "  \".m4s\" => \"video/iso.segment\", \".mp4\" => \"video/mp4\")\n";
-        std::vector<std::string> args = {kProgram, "-D", "-f", config.string()};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = -1;
-        if (::posix_spawn(&pid, kProgram, nullptr, nullptr, argv.data(), environ) != 0)
-            throw std::runtime_error("could not start lighttpd");
+        ChildOptions options;
+        options.log = files_.path() / "lighttpd.out";
+        ChildProcess server({kProgram, "-D", "-f", config.string()}, options);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
         bool up = false;
-        while (!up && std::chrono::steady_clock::now() < deadline) {
-            if (::waitpid(pid, nullptr, WNOHANG) == pid) {
-                pid = -1;  // it ended: the port was taken
-                break;
-            }
-            up = accepts(port_);
+        while (!up && server.running() && std::chrono::steady_clock::now() < deadline) {
+            up = accepts(port_);  // when it ended instead, the port was taken
             if (!up)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        if (up) {
-            pid_ = pid;
-        } else if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
+        if (up)
+            server_ = std::move(server);
     }
-    if (pid_ < 0)
+    if (!server_.running())
         throw std::runtime_error("lighttpd did not start");
 }
 
@@ -115,11 +97,7 @@ WebServer::~WebServer()
 
 void WebServer::stop()
 {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
+    server_.stop();
 }
 
 std::string WebServer::url(std::string_view path) const

@@ -1,14 +1,14 @@
 #pragma once
 
 // The web server from the distribution (lighttpd) on 127.0.0.1 and a free
-// port for one test, serving a folder, stopped when the object goes. Every
-// address under /r/ that ends in .m3u8 answers with a 301 to the same name
-// under /hls/, as CDNs move playlists; other files are served as they are,
-// with the server's own answers to range requests.
+// port for one test, serving a folder, stopped when the object goes (and
+// ended with the test process, however that ends). Every address under /r/
+// that ends in .m3u8 answers with a 301 to the same name under /hls/, as
+// CDNs move playlists; other files are served as they are, with the
+// server's own answers to range requests.
 
+#include "engine/child_process.h"
 #include "support/temp_env.h"
-
-#include <sys/types.h>
 
 #include <filesystem>
 #include <string>
@@ -27,6 +27,7 @@ public:
     // Whether the server program is installed at all.
     static bool available();
 
+    int port() const { return port_; }
     std::string url(std::string_view path) const;
     // Stops the server; its access log is complete then.
     void stop();
@@ -36,7 +37,7 @@ public:
 
 private:
     TempDir files_;  // the configuration and the logs
-    pid_t pid_ = -1;
+    ChildProcess server_;
     int port_ = 0;
 };
 

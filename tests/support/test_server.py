@@ -3,10 +3,11 @@
 
 As a program:
 
-    test_server.py [--root DIR] [--config CONFIG.json] [--log REQUEST_LOG]
+    test_server.py [--root DIR] [--config CONFIG.json] [--log REQUEST_LOG] [--parent PID]
 
 prints "PORT <n>" on its first line once it listens on a free port, then
-serves until it is terminated. From Python, TestServer(root, config) serves
+serves until it is terminated, or until process PID (the test that started
+it) is no longer its parent. From Python, TestServer(root, config) serves
 the same routes from a thread of the calling process (a context manager).
 Every request's path (with its query) is recorded before it is answered: in
 REQUEST_LOG, one line each, and in TestServer.requests.
@@ -458,12 +459,26 @@ class TestServer:
         return "http://127.0.0.1:%d%s" % (self.port, path)
 
 
+def exit_with_parent(parent):
+    """Ends this process within a moment of `parent` going away (a test that
+    crashed, or was killed), from a thread of its own, whatever the request
+    threads are doing."""
+    def watch():
+        while os.getppid() == parent:
+            time.sleep(0.2)
+        os._exit(0)
+    threading.Thread(target=watch, daemon=True).start()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", default=".")
     parser.add_argument("--config")
     parser.add_argument("--log")
+    parser.add_argument("--parent", type=int)
     args = parser.parse_args()
+    if args.parent is not None:
+        exit_with_parent(args.parent)
     config = {}
     if args.config:
         with open(args.config, encoding="utf-8") as f:

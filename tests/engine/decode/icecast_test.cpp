@@ -4,26 +4,20 @@
 #include "engine/audio_worker.h"
 #include "engine/shared_audio_state.h"
 
+#include "engine/child_process.h"
 #include "engine/engine_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -32,46 +26,16 @@ using namespace std::chrono_literals;
 constexpr const char* kIcecast = "/usr/bin/icecast2";
 constexpr const char* kPassword = "korvane-test";
 
-// A program run for the test, its output in `log`; ended (TERM, then KILL)
-// when the object goes.
-class Child {
-public:
-    Child(std::vector<std::string> args, const std::filesystem::path& log)
-    {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Child()
-    {
-        if (pid_ <= 0)
-            return;
-        ::kill(pid_, SIGTERM);
-        const bool ended = audio_test::wait_until([this] { return ::waitpid(pid_, nullptr, WNOHANG) == pid_; },
-                                                  10000ms, 20ms);
-        if (!ended) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
+using korvane::testing::ChildOptions;
+using korvane::testing::ChildProcess;
 
-    bool started() const { return pid_ > 0; }
-    bool running() const { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
-
-private:
-    pid_t pid_ = -1;
-};
+// A program run for the test, its output in `log`.
+std::unique_ptr<ChildProcess> start_child(const std::vector<std::string>& args, const std::filesystem::path& log)
+{
+    ChildOptions options;
+    options.log = log;
+    return std::make_unique<ChildProcess>(args, options);
+}
 
 // A port on 127.0.0.1 that was free a moment ago.
 int free_port()
@@ -139,9 +103,7 @@ protected:
         std::filesystem::permissions(dir_.path(), std::filesystem::perms::others_read
                                                       | std::filesystem::perms::others_exec,
                                      std::filesystem::perm_options::add);
-        server_ = std::make_unique<Child>(std::vector<std::string>{kIcecast, "-c", config.string()},
-                                          dir_.path() / "icecast.out");
-        ASSERT_TRUE(server_->started());
+        server_ = start_child({kIcecast, "-c", config.string()}, dir_.path() / "icecast.out");
         ASSERT_TRUE(audio_test::wait_until([this] { return accepts_connections(port_); }, 30000ms, 50ms))
             << "icecast2 did not start; its output is in " << (dir_.path() / "icecast.out");
     }
@@ -152,8 +114,8 @@ protected:
     {
         const std::string target = "icecast://source:" + std::string(kPassword) + "@127.0.0.1:"
                                    + std::to_string(port_) + mount;
-        sources_.push_back(std::make_unique<Child>(
-            std::vector<std::string>{"/usr/bin/ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-re",
+        sources_.push_back(start_child(
+            {"/usr/bin/ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-re",
                                      "-stream_loop", "-1", "-i", audio_test::tones_dir() + "/" + tone, "-c", "copy",
                                      "-content_type", type, "-f", muxer, target},
             dir_.path() / "ffmpeg.out"));
@@ -174,8 +136,8 @@ protected:
 
     TempDir dir_;
     int port_ = 0;
-    std::unique_ptr<Child> server_;
-    std::vector<std::unique_ptr<Child>> sources_;
+    std::unique_ptr<ChildProcess> server_;
+    std::vector<std::unique_ptr<ChildProcess>> sources_;
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "engine/output/resampler.h"
 #include "engine/shared_audio_state.h"
 
+#include "engine/engine_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -167,7 +169,8 @@ TEST(Resampler, FullRingMakesTheNextAppendWaitUntilTheOutputTakesAFrame)
         shared.ring.pop_front_or_zero();
         shared.ring.pop_front_or_zero();
     }
-    worker.join();
+    audio_test::join_within(worker, [&] { return returned.load(); }, std::chrono::milliseconds(10000),
+                            "resample_into_ring, once the full ring had room,");
     EXPECT_TRUE(returned.load());
     std::lock_guard lock(shared.ring_lock);
     EXPECT_EQ(shared.ring.size(), korvane::ring_limit(48000));
