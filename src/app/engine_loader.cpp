@@ -3,42 +3,64 @@
 #include "app/engine_module.h"
 
 #include "base/log.h"
-#include "base/mask_url.h"
+#include "base/result.h"
 #include "base/shared_library.h"
+
+#include <exception>
+#include <string>
 
 namespace korvane {
 namespace {
 
-// Playback when the engine cannot be loaded: every play request is logged
-// as the engine logs it and fails at once with the same text; a stop keeps
-// the last failure, as the engine does.
-class UnloadedEngine final : public PlaybackControl {
+// The no-audio form, when the engine cannot be made: every operation does
+// nothing, and the handlers skip their playback steps.
+class NoAudioPlayback final : public PlaybackControl {
 public:
-    explicit UnloadedEngine(std::string why) : why_(std::move(why)) {}
-
-    bool has_audio() const override { return true; }
-    std::uint64_t play(const std::string& url) override
-    {
-        ++requests_;
-        log_line("播放请求 " + mask_url(url));
-        log_line("播放失败: " + why_);
-        failed_request_ = requests_;
-        return requests_;
-    }
-    std::uint64_t stop() override { return ++requests_; }
+    bool has_audio() const override { return false; }
+    std::uint64_t play(const std::string&) override { return 0; }
+    std::uint64_t stop() override { return 0; }
     void set_volume(int) override {}
-    PlaybackStatus status() override
-    {
-        if (failed_request_ == 0)
-            return {};
-        return PlaybackStatus{PlaybackState::Failed, why_, failed_request_, failed_request_};
-    }
-
-private:
-    const std::string why_;
-    std::uint64_t requests_ = 0;        // UI thread only
-    std::uint64_t failed_request_ = 0;  // UI thread only
+    PlaybackStatus status() override { return {}; }
 };
+
+// The engine made through the module at `module_path`, or the account of why
+// it could not be: the module or a library it needs cannot be loaded, the
+// module is of another interface version or lacks an export, or its entry
+// gives no engine.
+Result<std::shared_ptr<PlaybackControl>> make_engine(const std::string& module_path)
+{
+    if (module_path.empty())
+        return Failure{"the program's own folder is unknown"};
+    // The module stays loaded to the end of the process: the worker thread,
+    // which is never waited for, runs its code to the last.
+    const LoadedLibrary module = load_library(module_path);
+    if (module.handle == nullptr)
+        return Failure{module.error};
+    const auto no_function = [&](const char* name) { return Failure{module_path + ": no function " + name}; };
+
+    const auto version_of = reinterpret_cast<EngineInterface>(library_function(module, kEngineInterfaceName));
+    if (version_of == nullptr)
+        return no_function(kEngineInterfaceName);
+    const std::int32_t version = version_of();
+    if (version != kEngineInterface) {
+        return Failure{module_path + ": interface version " + std::to_string(version) + ", the program's is "
+                       + std::to_string(kEngineInterface)};
+    }
+    const auto entry = reinterpret_cast<EngineEntry>(library_function(module, kEngineEntryName));
+    if (entry == nullptr)
+        return no_function(kEngineEntryName);
+    PlaybackControl* engine = nullptr;
+    try {
+        engine = entry();
+    } catch (const std::exception& e) {
+        return Failure{module_path + ": " + kEngineEntryName + " failed: " + e.what()};
+    } catch (...) {
+        return Failure{module_path + ": " + kEngineEntryName + " failed"};
+    }
+    if (engine == nullptr)
+        return Failure{module_path + ": " + kEngineEntryName + " gave no engine"};
+    return std::shared_ptr<PlaybackControl>(engine);
+}
 
 }  // namespace
 
@@ -49,18 +71,11 @@ std::string engine_module_path()
 
 std::shared_ptr<PlaybackControl> start_engine_playback(const std::string& module_path)
 {
-    const std::string cannot_load = "解码库无法加载：";
-    if (module_path.empty())
-        return std::make_shared<UnloadedEngine>(cannot_load + "the program's own folder is unknown");
-    // The module stays loaded to the end of the process: the worker thread,
-    // which is never waited for, runs its code to the last.
-    const LoadedLibrary module = load_library(module_path);
-    if (module.handle == nullptr)
-        return std::make_shared<UnloadedEngine>(cannot_load + module.error);
-    const auto entry = reinterpret_cast<EngineEntry>(library_function(module, kEngineEntryName));
-    if (entry == nullptr)
-        return std::make_shared<UnloadedEngine>(cannot_load + module_path + ": no function " + kEngineEntryName);
-    return std::shared_ptr<PlaybackControl>(entry());
+    Result<std::shared_ptr<PlaybackControl>> engine = make_engine(module_path);
+    if (engine)
+        return std::move(*engine);
+    log_line("音频输出初始化失败: " + engine.error());
+    return std::make_shared<NoAudioPlayback>();
 }
 
 }  // namespace korvane

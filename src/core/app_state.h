@@ -19,6 +19,16 @@ namespace korvane {
 
 struct CatalogIndex;
 
+// What the window last asked of playback: what play-pause decides from, and
+// what the status poll compares the engine's status with. UI thread only.
+struct AskedPlayback {
+    // The number play() or stop() gave the last request; 0 before the first.
+    std::uint64_t request = 0;
+    // That request is a play, and the status poll has not seen it end or
+    // fail: a station is wanted.
+    bool wanted = false;
+};
+
 // Everything the application core knows between events. UI thread only.
 struct AppState {
     std::vector<Raw> stations;             // the catalog; never changed after start-up
@@ -33,6 +43,7 @@ struct AppState {
     std::int32_t current_index = -1;       // position in view, -1 for none
     std::int32_t volume = kDefaultVolume;  // 0..100, kept while muted
     bool muted = false;
+    AskedPlayback asked;
     // The five settings, as start-up settles them.
     bool autostart = kDefaultSettings.autostart;
     bool autoplay = kDefaultSettings.autoplay;

@@ -35,6 +35,13 @@ void show_volume(ReceiverWindow& window, int shown)
     window.setKnobImage(to_qimage(render_volume_knob(shown)));
 }
 
+// Plays `url`, remembering the request as the one the window wants.
+void ask_play(const StateHandle& state, PlaybackControl& playback, const std::string& url)
+{
+    const std::uint64_t request = playback.play(url);
+    state.access()->asked = AskedPlayback{request, true};
+}
+
 void on_add_direct_link(ReceiverWindow& window, const HandlerContext& c, const QString& name,
                         const QString& url)
 {
@@ -70,7 +77,7 @@ void on_add_direct_link(ReceiverWindow& window, const HandlerContext& c, const Q
         play_url = stream_url_of(station);
     }
     if (c.playback->has_audio())
-        c.playback->play(play_url);
+        ask_play(c.state, *c.playback, play_url);
 }
 
 void on_search_changed(ReceiverWindow& window, const HandlerContext& c, const QString& text)
@@ -203,9 +210,12 @@ void on_play_pause(ReceiverWindow& window, const HandlerContext& c)
 {
     if (!c.playback->has_audio())
         return;
-    // The indicators as the status poll last set them.
-    if (window.playing() || window.connecting()) {
-        c.playback->stop();
+    // From what was last asked, not from the indicators, which the status
+    // poll may not have refreshed since: a station asked for is stopped
+    // unless the poll has seen it end or fail.
+    if (c.state.access()->asked.wanted) {
+        const std::uint64_t request = c.playback->stop();
+        c.state.access()->asked = AskedPlayback{request, false};
         window.setPlaying(false);
         window.setConnecting(false);
         window.setStatusText(status_text(StatusLine::Standby));
@@ -225,7 +235,7 @@ void on_play_pause(ReceiverWindow& window, const HandlerContext& c)
             return;
         url = stream_url_of(s->view[static_cast<std::size_t>(s->current_index)]);
     }
-    c.playback->play(url);
+    ask_play(c.state, *c.playback, url);
 }
 
 enum class Step { Next, Previous };
@@ -284,7 +294,7 @@ void select_and_play(ReceiverWindow& window, const StateHandle& state, PlaybackC
         url = stream_url_of(station);
     }
     if (playback.has_audio())
-        playback.play(url);
+        ask_play(state, playback, url);
 }
 
 void install_handlers(ReceiverWindow& window, const HandlerContext& context)

@@ -18,7 +18,20 @@ void poll_status(ReceiverWindow& window, PlaybackControl& playback, FailureCells
     // Nothing can have played before the engine is there; the next turn looks.
     if (playback.starting() || !playback.has_audio())
         return;
-    const PlaybackStatus status = playback.status();
+    PlaybackStatus status = playback.status();
+    const AskedPlayback asked = state.access()->asked;
+    // What belongs to an older request than the one last asked for is
+    // nobody's now: it neither shows nor counts.
+    if (status.request != asked.request)
+        return;
+    if (status.state == PlaybackState::Failed && status.failed_request != asked.request) {
+        // An older request's failure that still stands: after a stop, what
+        // the stop left; while a station is wanted, its own state is unknown
+        // until the next turn.
+        if (asked.wanted)
+            return;
+        status = PlaybackStatus{PlaybackState::Standby, {}, 0, status.request};
+    }
     const bool on_air = status.state == PlaybackState::OnAir;
     const bool tuning = status.state == PlaybackState::Tuning;
     if (window.playing() != on_air)
@@ -29,6 +42,8 @@ void poll_status(ReceiverWindow& window, PlaybackControl& playback, FailureCells
     if (status.state != PlaybackState::Failed) {
         if (on_air)
             cells.failure_count = 0;
+        if (asked.wanted && status.state == PlaybackState::Standby)
+            state.access()->asked.wanted = false;  // the stream has ended
         const QString wanted = status_text(window.muted() ? StatusLine::Mute : status_line_of(status.state));
         if (window.statusText() != wanted)
             window.setStatusText(wanted);
@@ -39,7 +54,12 @@ void poll_status(ReceiverWindow& window, PlaybackControl& playback, FailureCells
     cells.counted_request = status.failed_request;
     ++cells.failure_count;
     // The state is read and given back before next-station takes it.
-    const bool skip = state.access()->skip;
+    bool skip = false;
+    {
+        auto s = state.access();
+        s->asked.wanted = false;
+        skip = s->skip;
+    }
     if (cells.failure_count <= kAutoSkipLimit && skip) {
         Q_EMIT window.nextStation();
     } else {

@@ -30,7 +30,9 @@ struct FailureCells {
 // Mirrors playback into the window's indicators and status line, and counts
 // failures, each once by the play request it belongs to (a request that
 // fails before any poll saw it tuning counts too): up to kAutoSkipLimit in a
-// row move on to the next station while skipping is on.
+// row move on to the next station while skipping is on. Only the status of
+// the request the window last asked for counts (AppState::asked); once the
+// poll has seen that station end or fail, it is no longer wanted.
 void poll_status(ReceiverWindow& window, PlaybackControl& playback, FailureCells& cells,
                  const StateHandle& state);
 

@@ -1,12 +1,17 @@
 #include "engine/audio_worker.h"
 
 #include "engine/hls/hls_playback.h"
+#include "engine/hls/hls_playlist.h"
+#include "engine/net/peek_reader.h"
 #include "engine/decode/continuous_playback.h"
 #include "engine/shared_audio_state.h"
 #include "engine/decode/stream_hint.h"
 #include "base/log.h"
 
+#include <memory>
 #include <mutex>
+#include <span>
+#include <string_view>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -25,6 +30,16 @@ PlaybackResult play_stream(const HttpClient& client, Playback& playback, const s
 
     const std::string content_type = response_content_type(response.header("content-type"));
     if (playlist || content_type.find("mpegurl") != std::string::npos)
+        return play_hls(client, playback, std::move(response), url);
+
+    // A playlist is known by its first line too, whatever its address and
+    // type say; the bytes looked at stay in the body for either path.
+    auto body = std::make_unique<PeekReader>(std::move(response.body));
+    const std::span<const std::uint8_t> head = body->peek(kPlaylistStartBytes);
+    const bool playlist_text =
+        starts_as_playlist(std::string_view(reinterpret_cast<const char*>(head.data()), head.size()));
+    response.body = std::move(body);
+    if (playlist_text)
         return play_hls(client, playback, std::move(response), url);
 
     return play_continuous(playback, std::move(response), content_type, url, client.settings().read_timeout);

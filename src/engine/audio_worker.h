@@ -23,10 +23,10 @@ public:
     virtual PlaybackResult play(Playback& playback, const std::string& url) = 0;
 };
 
-// Fetches `url`; an HLS playlist (by URL or content type) goes to play_hls,
-// anything else is probed and decoded as a continuous stream until the
-// request is superseded, a command waits, the stream ends ("流已结束") or
-// fails. Never touches `status`.
+// Fetches `url`; an HLS playlist (by URL, content type or first line) goes
+// to play_hls, anything else is probed and decoded as a continuous stream
+// until the request is superseded, a command waits, the stream ends
+// ("流已结束") or fails. Never touches `status`.
 PlaybackResult play_stream(const HttpClient& client, Playback& playback, const std::string& url);
 
 // play_stream over one HTTP client built from `settings`. Its transfers end

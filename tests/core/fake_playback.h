@@ -62,6 +62,12 @@ public:
         current = only(PlaybackState::OnAir);
         current.request = requests;
     }
+    // The stream of the latest request has ended on its own.
+    void end()
+    {
+        current = only(PlaybackState::Standby);
+        current.request = requests;
+    }
 
 private:
     static PlaybackStatus only(PlaybackState state)

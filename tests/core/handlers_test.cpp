@@ -406,9 +406,113 @@ TEST(PlayPause, PlaysTheFirstRowWhenNoneIsCurrent)
     EXPECT_EQ(r.playback->played, (std::vector<std::string>{"http://radio.test/s0.mp3"}));
     EXPECT_TRUE(r.recents().empty());
     EXPECT_FALSE(r.data.state_written());
-    // Before the poll has seen the request, a second press plays again.
+    // Before the poll has seen the request, a second press stops it.
     Q_EMIT r.window.playPause();
-    EXPECT_EQ(r.playback->played.size(), 2u);
+    EXPECT_EQ(r.playback->played.size(), 1u);
+    EXPECT_EQ(r.playback->stops, 1);
+}
+
+// A press decides from what was last asked, not from the indicators the
+// status poll last set (up to one poll period old): a station asked for and
+// not stopped is stopped, unless the poll has seen it end or fail since.
+TEST(PlayPause, DecidesFromWhatWasLastAsked)
+{
+    enum class Press { Stops, Plays };
+    struct Case {
+        const char* what;
+        std::function<void(Receiver&)> before;
+        Press press;
+    };
+    const auto select = [](Receiver& r, int i) { Q_EMIT r.window.selectStation(i); };
+    const Case cases[] = {
+        {"right after choosing a station", [&](Receiver& r) { select(r, 1); }, Press::Stops},
+        {"right after a press that played", [](Receiver& r) { Q_EMIT r.window.playPause(); }, Press::Stops},
+        {"tuning, as polled",
+         [&](Receiver& r) {
+             select(r, 1);
+             r.poll();
+         },
+         Press::Stops},
+        {"on air, as polled",
+         [&](Receiver& r) {
+             select(r, 1);
+             r.playback->sound();
+             r.poll();
+         },
+         Press::Stops},
+        {"on air, then another station chosen",
+         [&](Receiver& r) {
+             select(r, 1);
+             r.playback->sound();
+             r.poll();
+             select(r, 2);
+         },
+         Press::Stops},
+        {"failed before any poll saw it",
+         [&](Receiver& r) {
+             select(r, 1);
+             r.playback->fail("网络错误：Connection refused");
+         },
+         Press::Stops},
+        {"a station the poll has just skipped to",
+         [&](Receiver& r) {
+             select(r, 1);
+             r.playback->fail("网络错误：Connection refused");
+             r.poll();
+             ASSERT_EQ(r.current(), 2);
+         },
+         Press::Stops},
+        {"shown as no signal",
+         [&](Receiver& r) {
+             Q_EMIT r.window.settingToggled(QStringLiteral("skip"), false);
+             select(r, 1);
+             r.playback->fail("HTTP 404");
+             r.poll();
+             ASSERT_EQ(r.window.statusText(), QStringLiteral("无信号 NO SIGNAL"));
+         },
+         Press::Plays},
+        {"a stream that ended",
+         [&](Receiver& r) {
+             select(r, 1);
+             r.playback->sound();
+             r.poll();
+             r.playback->end();
+             r.poll();
+         },
+         Press::Plays},
+        {"stopped",
+         [&](Receiver& r) {
+             select(r, 1);
+             Q_EMIT r.window.playPause();
+         },
+         Press::Plays},
+        {"stopped, with the polls since",
+         [&](Receiver& r) {
+             select(r, 1);
+             r.poll();
+             Q_EMIT r.window.playPause();
+             r.poll();
+         },
+         Press::Plays},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Receiver r;
+        c.before(r);
+        const std::size_t played = r.playback->played.size();
+        const int stops = r.playback->stops;
+        Q_EMIT r.window.playPause();
+        if (c.press == Press::Stops) {
+            EXPECT_EQ(r.playback->stops, stops + 1);
+            EXPECT_EQ(r.playback->played.size(), played);
+            EXPECT_FALSE(r.window.playing());
+            EXPECT_FALSE(r.window.connecting());
+            EXPECT_EQ(r.window.statusText(), QStringLiteral("待机 STANDBY"));
+        } else {
+            EXPECT_EQ(r.playback->stops, stops);
+            EXPECT_EQ(r.playback->played.size(), played + 1);
+        }
+    }
 }
 
 TEST(PlayPause, StopsWhileTuningOrOnAir)

@@ -212,6 +212,98 @@ TEST(StatusPoll, AFailureThatOutlivesAStopIsNotCountedAgain)
     EXPECT_EQ(r.playback->played.size(), 1u);
 }
 
+// The dead station fails before the press that stops it is handled: the
+// failure stays in the status after the stop, but it is nobody's now, and
+// starts no station.
+TEST(StatusPoll, AFailureBeforeAStopIsNobodys)
+{
+    for (const bool skip : {true, false}) {
+        SCOPED_TRACE(skip ? "skip on" : "skip off");
+        AppState base;
+        base.skip = skip;
+        Receiver r(12, base);
+        Q_EMIT r.window.selectStation(0);
+        r.playback->sound();
+        r.poll();
+        ASSERT_TRUE(r.window.playing());
+        Q_EMIT r.window.selectStation(1);
+        r.playback->fail("网络错误：Connection refused");
+        Q_EMIT r.window.playPause();
+        ASSERT_EQ(r.playback->stops, 1);
+        ASSERT_EQ(r.playback->status().state, PlaybackState::Failed);
+        for (int turn = 0; turn < 3; ++turn)
+            r.poll();
+        EXPECT_EQ(r.playback->played.size(), 2u);
+        EXPECT_EQ(r.current(), 1);
+        EXPECT_EQ(r.cells.failure_count, 0u);
+        EXPECT_FALSE(r.window.playing());
+        EXPECT_FALSE(r.window.connecting());
+        EXPECT_EQ(r.window.statusText(), QStringLiteral("待机 STANDBY"));
+        // A press now plays the dead station again, and its failure counts.
+        Q_EMIT r.window.playPause();
+        r.playback->fail("网络错误：Connection refused");
+        r.poll();
+        EXPECT_EQ(r.cells.failure_count, 1u);
+        EXPECT_EQ(r.playback->played.size(), skip ? 4u : 3u);
+    }
+}
+
+// What the engine reported for a request the window no longer wants (one
+// made before a stop or before another station was asked for) neither
+// counts as a failure nor shows as on air.
+TEST(StatusPoll, IgnoresWhatBelongsToAnOlderRequest)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Receiver&)> then;  // after station 0 on air, polled
+        PlaybackStatus status;                // the status the poll then reads
+        QString shown;
+    };
+    const auto failed = [](std::uint64_t failed_request, std::uint64_t request) {
+        return PlaybackStatus{PlaybackState::Failed, "HTTP 404", failed_request, request};
+    };
+    const auto on_air = [](std::uint64_t request) { return PlaybackStatus{PlaybackState::OnAir, "", 0, request}; };
+    const auto another = [](Receiver& r) {
+        Q_EMIT r.window.selectStation(1);
+        r.poll();  // station 1 tuning
+    };
+    const auto stop = [](Receiver& r) { Q_EMIT r.window.playPause(); };
+    const Case cases[] = {
+        {"the old station's failure, once another is asked for", another, failed(1, 2),
+         QStringLiteral("调谐 TUNING")},
+        {"the old station's failure, read as an old request's status", another, failed(1, 1),
+         QStringLiteral("调谐 TUNING")},
+        {"the old station's sound, once another is asked for", another, on_air(1), QStringLiteral("调谐 TUNING")},
+        {"the old station's sound, after a stop", stop, on_air(1), QStringLiteral("待机 STANDBY")},
+        {"the old station's failure, after a stop", stop, failed(1, 2), QStringLiteral("待机 STANDBY")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Receiver r;
+        Q_EMIT r.window.selectStation(0);
+        r.playback->sound();
+        r.poll();
+        ASSERT_EQ(r.window.statusText(), QStringLiteral("接收 ON AIR"));
+        c.then(r);
+        const bool stopped = r.playback->stops > 0;
+        r.cells.failure_count = 3;
+        r.playback->current = c.status;
+        r.poll();
+        r.poll();
+        EXPECT_EQ(r.cells.failure_count, 3u);
+        EXPECT_EQ(r.playback->played.size(), stopped ? 1u : 2u);
+        EXPECT_EQ(r.window.statusText(), c.shown);
+        EXPECT_FALSE(r.window.playing());
+        // The request's own status shows again as soon as it is read.
+        if (!stopped) {
+            r.playback->sound();
+            r.poll();
+            EXPECT_TRUE(r.window.playing());
+            EXPECT_EQ(r.cells.failure_count, 0u);
+        }
+    }
+}
+
 TEST(StatusPoll, SkippingOnTheRecentsTabLeavesTheRecentsAlone)
 {
     AppState base;

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes the tone fixtures of the playback engine's tests with the ffmpeg
-command-line tool: a 1 kHz sine in each continuous format the player takes.
+command-line tool: a 1 kHz sine in each continuous format the player takes,
+and in two containers it does not take (FLV and MPEG-TS, as some stations
+send them over plain HTTP).
 
 Stereo files carry the tone at amplitude 0.5 on the left and 0.25 on the
 right, so a test can tell the channels apart; mono files at 0.5.
@@ -22,6 +24,8 @@ TONES = [
     ("tone.m4a", MONO, 44100, ["-c:a", "aac", "-b:a", "96k",
                                "-movflags", "+frag_keyframe+empty_moov+default_base_moof", "-f", "mp4"]),
     ("tone.ogg", MONO, 22050, ["-c:a", "libvorbis", "-q:a", "4", "-f", "ogg"]),
+    ("tone.flv", STEREO, 44100, ["-c:a", "aac", "-b:a", "64k", "-f", "flv"]),
+    ("tone.ts", STEREO, 44100, ["-c:a", "aac", "-b:a", "64k", "-f", "mpegts"]),
 ]
 
 

@@ -21,18 +21,23 @@ extern "C" {
 namespace korvane {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // The containers a station may send; the demuxer names as the library spells
 // them ("mov" also covers MP4).
 constexpr const char* kFormatWhitelist = "mp3,aac,ogg,mov";
 // Bytes the probe may read; the four containers are recognised within a few
-// kilobytes, so a stream that is none of them fails in bounded time.
+// kilobytes, so a stream that is none of them fails in bounded time (a live
+// one at a low rate sooner, by the time bound of its recognition).
 constexpr unsigned kProbeBytes = 1024 * 1024;
 // Below this score the probe only guessed (from the extension, or a few stray
 // sync words in noise): the stream counts as unrecognised.
 constexpr int kMinProbeScore = AVPROBE_SCORE_EXTENSION / 2;
+// The library's smallest probe.
+constexpr std::size_t kFirstProbeBytes = 2048;
 // The first bytes looked at for the raw format a hint names, in steps that
 // double from the library's smallest probe.
-constexpr std::size_t kFirstHintedProbe = 2048;
+constexpr std::size_t kFirstHintedProbe = kFirstProbeBytes;
 constexpr std::size_t kHintedProbeBytes = 64 * 1024;
 // ADTS frames in a row, alike in rate and channels, that mark where a stream
 // joined mid-way really starts.
@@ -81,7 +86,8 @@ std::optional<std::size_t> first_adts_run(std::span<const std::uint8_t> bytes)
 // mid-stream would wait seconds for more; with the hint, a few frames in a
 // row (the probe's middle score) are enough. Nothing when the bytes are
 // something else, or too few: the full probe decides then.
-const AVInputFormat* hinted_raw_format(MediaSource& source, std::string_view hint, const std::string& name)
+const AVInputFormat* hinted_raw_format(MediaSource& source, std::string_view hint, const std::string& name,
+                                       Clock::time_point until)
 {
     const char* raw = raw_format_of(hint);
     const AVInputFormat* wanted = raw != nullptr ? av_find_input_format(raw) : nullptr;
@@ -89,7 +95,7 @@ const AVInputFormat* hinted_raw_format(MediaSource& source, std::string_view hin
         return nullptr;
     std::vector<std::uint8_t> padded;
     for (std::size_t size = kFirstHintedProbe; size <= kHintedProbeBytes; size *= 2) {
-        const std::span<const std::uint8_t> bytes = source.peek(size);
+        const std::span<const std::uint8_t> bytes = source.peek(size, until);
         // The probe functions read up to the padding, which must be zeros.
         padded.assign(bytes.size() + AVPROBE_PADDING_SIZE, 0);
         std::copy(bytes.begin(), bytes.end(), padded.begin());
@@ -109,9 +115,35 @@ const AVInputFormat* hinted_raw_format(MediaSource& source, std::string_view hin
         if (found != nullptr && score > AVPROBE_SCORE_RETRY)
             return nullptr;  // plainly another format
         if (bytes.size() < size)
-            return nullptr;  // the stream ended or failed
+            return nullptr;  // the stream ended or failed, or time is up
     }
     return nullptr;
+}
+
+// The container of `source` found from its first bytes as the library's own
+// probe finds it (2 KiB, then twice as many bytes each round up to
+// kProbeBytes; before the last round only a score above AVPROBE_SCORE_RETRY
+// counts), but on peeked bytes, and with rounds that stop at `until`: at a
+// live stream's own rate the last rounds can take minutes, so what came by
+// then is the last round. Sets `score` to the found format's score.
+const AVInputFormat* probe_container(MediaSource& source, const std::string& name, Clock::time_point until,
+                                     int& score)
+{
+    std::vector<std::uint8_t> padded;
+    for (std::size_t size = kFirstProbeBytes;; size = std::min<std::size_t>(2 * size, kProbeBytes)) {
+        const std::span<const std::uint8_t> bytes = source.peek(size, until);
+        const bool last = bytes.size() < size || size >= kProbeBytes;
+        padded.assign(bytes.size() + AVPROBE_PADDING_SIZE, 0);
+        std::copy(bytes.begin(), bytes.end(), padded.begin());
+        AVProbeData probe{};
+        probe.filename = name.c_str();
+        probe.buf = padded.data();
+        probe.buf_size = static_cast<int>(bytes.size());
+        score = last ? 0 : AVPROBE_SCORE_RETRY;
+        const AVInputFormat* found = av_probe_input_format2(&probe, 1, &score);
+        if (found != nullptr || last)
+            return found;
+    }
 }
 
 // The demuxer may not open anything itself: no references to other files or
@@ -201,21 +233,17 @@ AvErrorKind classify_av_error(int code)
 {
     if (code == AVERROR_EOF)
         return AvErrorKind::EndOfFile;
-    if (code == AVERROR_INVALIDDATA)
-        return AvErrorKind::InvalidData;
-    // A decoder that meets a feature it lacks: in a stream joined mid-way,
-    // most often a junk frame behind a false sync word.
-    if (code == AVERROR_PATCHWELCOME)
-        return AvErrorKind::InvalidData;
     if (code == AVERROR_INPUT_CHANGED)
         return AvErrorKind::ResetRequired;
-    // Some decoders (AAC among them) hand on the private codes of their
-    // header parsers for a damaged frame: neither errno values nor library
-    // errors, and the library cannot describe them. They mean malformed data.
-    std::array<char, AV_ERROR_MAX_STRING_SIZE> buf{};
-    if (av_strerror(code, buf.data(), buf.size()) < 0)
-        return AvErrorKind::InvalidData;
-    return AvErrorKind::Other;
+    if (code == AVERROR(ENOMEM) || code == AVERROR(EAGAIN))
+        return AvErrorKind::Other;
+    // Whatever else a decoder answers, it refuses that packet's data: the
+    // library's "invalid data", a feature it lacks (in a stream joined
+    // mid-way, most often a junk frame behind a false sync word), errno
+    // values its parsers hand on (AAC answers "Operation not permitted" for
+    // a damaged program config element) and private codes of its header
+    // parsers that the library cannot even describe.
+    return AvErrorKind::InvalidData;
 }
 
 std::string av_error_text(int code)
@@ -309,7 +337,8 @@ std::string sound_started_text(std::string_view hint, unsigned channels, unsigne
     return text;
 }
 
-Result<MediaInput> open_media(MediaSource& source, std::string_view hint, FrameSink& sink)
+Result<MediaInput> open_media(MediaSource& source, std::string_view hint, FrameSink& sink,
+                              std::chrono::steady_clock::time_point recognise_by)
 {
     const std::string prefix = "无法识别的流：";
     const std::string name = "stream." + std::string(hint);
@@ -321,13 +350,12 @@ Result<MediaInput> open_media(MediaSource& source, std::string_view hint, FrameS
             return Failure{"读取失败：" + *source.read_error()};
         return std::nullopt;
     };
-    const AVInputFormat* format = hinted_raw_format(source, hint, name);
+    const AVInputFormat* format = hinted_raw_format(source, hint, name, recognise_by);
     if (format == nullptr) {
-        const int score = av_probe_input_buffer2(source.io(), &format, name.c_str(), nullptr, 0, kProbeBytes);
+        int score = 0;
+        format = probe_container(source, name, recognise_by, score);
         if (auto failed = read_failure())
             return *failed;
-        if (score < 0)
-            return Failure{prefix + av_error_text(score)};
         if (format == nullptr || score < kMinProbeScore)
             return Failure{prefix + av_error_text(AVERROR_INVALIDDATA)};
         if (!whitelisted(*format))
@@ -470,12 +498,12 @@ Result<MediaEnd> decode_track(MediaInput& input, AVCodecContext* decoder, MediaS
         av_packet_unref(packet.get());
         if (sent < 0 && sent != AVERROR(EAGAIN)) {
             switch (classify_av_error(sent)) {
-            case AvErrorKind::InvalidData:
-                continue;
             case AvErrorKind::EndOfFile:
                 return MediaEnd::EndOfInput;
-            default:
+            case AvErrorKind::Other:
                 return Failure{"解码失败：" + av_error_text(sent)};
+            default:
+                continue;  // a decode error: the packet is dropped
             }
         }
         while (true) {
@@ -484,11 +512,11 @@ Result<MediaEnd> decode_track(MediaInput& input, AVCodecContext* decoder, MediaS
                 break;
             if (got < 0) {
                 const AvErrorKind kind = classify_av_error(got);
-                if (kind == AvErrorKind::InvalidData)
-                    break;
                 if (kind == AvErrorKind::EndOfFile)
                     return MediaEnd::EndOfInput;
-                return Failure{"解码失败：" + av_error_text(got)};
+                if (kind == AvErrorKind::Other)
+                    return Failure{"解码失败：" + av_error_text(got)};
+                break;  // a decode error: the packet is dropped
             }
             if (!sound_logged)
                 sink.reached(StartStep::FirstFrame);
@@ -509,7 +537,10 @@ Result<MediaEnd> decode_track(MediaInput& input, AVCodecContext* decoder, MediaS
 Result<MediaEnd> decode_media(MediaSource& source, std::string_view hint, FrameSink& sink,
                               std::optional<SoundWatch> watch)
 {
-    auto opened = open_media(source, hint, sink);
+    auto recognise_by = std::chrono::steady_clock::time_point::max();
+    if (watch)
+        recognise_by = std::chrono::steady_clock::now() + watch->within;
+    auto opened = open_media(source, hint, sink, recognise_by);
     if (!opened)
         return Failure{opened.error()};
     MediaInput& input = *opened;

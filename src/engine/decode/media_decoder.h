@@ -22,13 +22,16 @@ struct AVPacket;
 
 namespace korvane {
 
-// The error kinds the decode loops tell apart.
+// The error kinds the decode loops tell apart. A decoder's error for a
+// packet is a decode error, and the packet is dropped, unless it is the end
+// of the input or Other.
 enum class AvErrorKind {
     EndOfFile,      // the input has ended
-    InvalidData,    // malformed data, or a frame the decoder cannot use:
-                    // the packet is dropped
+    InvalidData,    // malformed data, a frame the decoder cannot use, any
+                    // refusal not named below
     ResetRequired,  // the stream changed under the reader
-    Other,
+    Other,          // out of memory, or "try again" (which the loops ask
+                    // for themselves): nothing to do with the data
 };
 AvErrorKind classify_av_error(int code);
 // The codec library's description of an error code.
@@ -74,17 +77,21 @@ struct MediaInput {
 
 // Probes `source` with `hint` as the file extension among the containers the
 // player takes (MP3, ADTS AAC, Ogg, MP4); the reader opens nothing by itself.
-// Tells `sink` of the steps it reaches (container found, reader and decoder
-// open). Failure texts: "无法识别的流：" + description, "流里没有音频轨道",
-// "解码器初始化失败：" + description.
-Result<MediaInput> open_media(MediaSource& source, std::string_view hint, FrameSink& sink);
+// The probe looks at no more than a megabyte, and at what a live stream has
+// brought by `recognise_by`. Tells `sink` of the steps it reaches (container
+// found, reader and decoder open). Failure texts: "无法识别的流：" +
+// description, "流里没有音频轨道", "解码器初始化失败：" + description.
+Result<MediaInput> open_media(MediaSource& source, std::string_view hint, FrameSink& sink,
+                              std::chrono::steady_clock::time_point recognise_by
+                              = std::chrono::steady_clock::time_point::max());
 
 // Bounds on a stream that brings bytes but no sound (zeros, noise, frames the
 // decoder cannot use after a good start): without them the loop reads on for
 // ever, and a demuxer looking for the next frame may buffer all it reads.
 struct SoundWatch {
     // Longest time from the start of the decode loop, or from the last
-    // decoded buffer, to the next one.
+    // decoded buffer, to the next one; and the longest the stream's
+    // recognition may take.
     std::chrono::milliseconds within{15000};
     // Most input beyond what the decoded sound accounts for (at a rate no
     // compressed stream reaches): after a good start, what a stream of zeros
@@ -122,12 +129,14 @@ struct TrackHooks {
 Result<MediaEnd> decode_track(MediaInput& input, AVCodecContext* decoder, MediaSource& source,
                               std::string_view hint, FrameSink& sink, const TrackHooks& hooks);
 
-// Probes `source` (as open_media), then reads and decodes its default audio
-// track, handing every decoded buffer to `sink` and logging the sound-started
-// line after the first. Malformed packets, and frames the decoder cannot use,
-// are dropped. With a watch, a stream that brings no sound within its bounds
-// fails (kNoSoundText). Failure texts: those of open_media, "流已重置",
-// "读取失败：" + description, "解码失败：" + description, kNoSoundText.
+// Probes `source` (as open_media; with a watch, a live stream is recognised
+// from what it brings within the watch's time), then reads and decodes its
+// default audio track, handing every decoded buffer to `sink` and logging
+// the sound-started line after the first. Malformed packets, and frames the
+// decoder cannot use, are dropped. With a watch, a stream that brings no
+// sound within its bounds fails (kNoSoundText). Failure texts: those of
+// open_media, "流已重置", "读取失败：" + description, "解码失败：" +
+// description, kNoSoundText.
 Result<MediaEnd> decode_media(MediaSource& source, std::string_view hint, FrameSink& sink,
                               std::optional<SoundWatch> watch = std::nullopt);
 

@@ -49,24 +49,17 @@ HttpStreamSource::HttpStreamSource(std::unique_ptr<ByteReader> reader) : reader_
     make_io(&HttpStreamSource::read_packet, &HttpStreamSource::seek, false);
 }
 
-std::span<const std::uint8_t> HttpStreamSource::peek(std::size_t size)
+std::span<const std::uint8_t> HttpStreamSource::peek(std::size_t size, std::chrono::steady_clock::time_point until)
 {
-    while (peeked_.size() < size && !ended_) {
-        const std::size_t have = peeked_.size();
-        peeked_.resize(size);
-        auto got = reader_->read(std::span<std::uint8_t>(peeked_.data() + have, size - have));
-        peeked_.resize(have + (got ? *got : 0));
-        if (!got)
-            read_error_ = got.error();
-        if (!got || *got == 0)
-            ended_ = true;
-    }
-    return std::span<const std::uint8_t>(peeked_).first(std::min(size, peeked_.size()));
+    const std::span<const std::uint8_t> bytes = reader_.peek(size, until);
+    if (reader_.failure())
+        read_error_ = reader_.failure();
+    return bytes;
 }
 
 void HttpStreamSource::skip(std::size_t size)
 {
-    peeked_pos_ = std::min(peeked_.size(), peeked_pos_ + size);
+    reader_.skip(size);
 }
 
 int HttpStreamSource::read_packet(void* opaque, std::uint8_t* buf, int size)
@@ -76,21 +69,7 @@ int HttpStreamSource::read_packet(void* opaque, std::uint8_t* buf, int size)
         return 0;
     if (self->at_read_bound())
         return AVERROR_EXIT;
-    if (self->peeked_pos_ < self->peeked_.size()) {
-        const std::size_t n = std::min(self->peeked_.size() - self->peeked_pos_, static_cast<std::size_t>(size));
-        std::memcpy(buf, self->peeked_.data() + self->peeked_pos_, n);
-        self->peeked_pos_ += n;
-        if (self->peeked_pos_ == self->peeked_.size()) {
-            self->peeked_.clear();
-            self->peeked_.shrink_to_fit();
-            self->peeked_pos_ = 0;
-        }
-        self->bytes_read_ += n;
-        return static_cast<int>(n);
-    }
-    if (self->ended_)  // where peeking stopped: the body's end or its failure
-        return self->read_error_ ? AVERROR(EIO) : AVERROR_EOF;
-    auto got = self->reader_->read(std::span<std::uint8_t>(buf, static_cast<std::size_t>(size)));
+    auto got = self->reader_.read(std::span<std::uint8_t>(buf, static_cast<std::size_t>(size)));
     if (!got) {
         self->read_error_ = got.error();
         return AVERROR(EIO);
@@ -112,7 +91,7 @@ MemorySource::MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes)
     make_io(&MemorySource::read_packet, &MemorySource::seek, true);
 }
 
-std::span<const std::uint8_t> MemorySource::peek(std::size_t size)
+std::span<const std::uint8_t> MemorySource::peek(std::size_t size, std::chrono::steady_clock::time_point)
 {
     return bytes_.first(std::min(size, bytes_.size()));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/net/byte_reader.h"
+#include "engine/net/peek_reader.h"
 
 #include <chrono>
 #include <cstdint>
@@ -41,9 +42,10 @@ public:
     bool at_read_bound();
 
     // The stream's first bytes, up to `size` (fewer when it ends or fails
-    // sooner), without taking them: the codec library still reads them from
-    // the start. Only before the library's first read.
-    virtual std::span<const std::uint8_t> peek(std::size_t size) = 0;
+    // sooner, or for a live stream when `until` passes first), without
+    // taking them: the codec library still reads them from the start. Only
+    // before the library's first read.
+    virtual std::span<const std::uint8_t> peek(std::size_t size, std::chrono::steady_clock::time_point until) = 0;
     // Drops the stream's first `size` bytes, of those peeked, so that the
     // library's first read starts after them. Only before that read.
     virtual void skip(std::size_t size) = 0;
@@ -78,18 +80,16 @@ public:
     explicit HttpStreamSource(std::unique_ptr<ByteReader> reader);
 
     std::optional<std::uint64_t> byte_len() const { return std::nullopt; }
-    // Reads the bytes into a buffer of its own, which later reads empty first.
-    std::span<const std::uint8_t> peek(std::size_t size) override;
+    // Reads the bytes ahead into a buffer of the reader's, which later reads
+    // empty first.
+    std::span<const std::uint8_t> peek(std::size_t size, std::chrono::steady_clock::time_point until) override;
     void skip(std::size_t size) override;
 
 private:
     static int read_packet(void* opaque, std::uint8_t* buf, int size);
     static std::int64_t seek(void* opaque, std::int64_t offset, int whence);
 
-    std::unique_ptr<ByteReader> reader_;
-    std::vector<std::uint8_t> peeked_;  // read by peek, not yet by the library
-    std::size_t peeked_pos_ = 0;
-    bool ended_ = false;  // the body ended or failed while peeking
+    PeekReader reader_;
 };
 
 // Bytes in memory as a seekable media stream. The bytes are borrowed and must
@@ -98,7 +98,8 @@ class MemorySource final : public MediaSource {
 public:
     explicit MemorySource(std::span<const std::uint8_t> bytes);
 
-    std::span<const std::uint8_t> peek(std::size_t size) override;
+    // All at once: the bytes are there.
+    std::span<const std::uint8_t> peek(std::size_t size, std::chrono::steady_clock::time_point until) override;
     // The skipped bytes are gone for seeks too: the stream starts after them.
     void skip(std::size_t size) override;
 

@@ -104,20 +104,16 @@ public:
         const int sent = avcodec_send_packet(context, packet_.get());
         if (sent == AVERROR_EOF)
             return Step::Stop;
-        if (sent < 0 && classify_av_error(sent) == AvErrorKind::InvalidData)
-            return Step::Next;  // a malformed frame is dropped
         if (sent < 0 && sent != AVERROR(EAGAIN))
-            return fail(sent);
+            return refused(sent);
         for (;;) {
             const int got = avcodec_receive_frame(context, frame_.get());
             if (got == AVERROR(EAGAIN))
                 return Step::Next;
             if (got == AVERROR_EOF)
                 return Step::Stop;
-            if (got < 0 && classify_av_error(got) == AvErrorKind::InvalidData)
-                return Step::Next;
             if (got < 0)
-                return fail(got);
+                return refused(got);
             ++decoded_;
             if (!sound_logged_)
                 sink_.reached(StartStep::FirstFrame);
@@ -135,6 +131,15 @@ public:
     std::int64_t decoded() const { return decoded_; }
 
 private:
+    // A decode error drops the frame; only what has nothing to do with the
+    // data (lack of memory) fails the segment.
+    Step refused(int code)
+    {
+        if (classify_av_error(code) == AvErrorKind::Other)
+            return fail(code);
+        return Step::Next;
+    }
+
     Step fail(int code)
     {
         error_ = std::string(texts_.decode_failed) + av_error_text(code);

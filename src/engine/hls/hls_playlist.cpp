@@ -192,6 +192,9 @@ std::string resolve_url(std::string_view base, std::string_view reference)
 
     const std::size_t scheme_end = base.find("://");
     const std::size_t authority = scheme_end == std::string_view::npos ? 0 : scheme_end + 3;
+    // The base's query and fragment never take part: a token in the query
+    // may well hold slashes (base64).
+    base = base.substr(0, std::min(base.size(), base.find_first_of("?#", authority)));
 
     std::string out;
     if (starts_with(reference, "/")) {
@@ -211,8 +214,16 @@ std::string resolve_url(std::string_view base, std::string_view reference)
     return out;
 }
 
+std::string_view without_byte_order_mark(std::string_view text)
+{
+    if (starts_with(text, kUtf8ByteOrderMark))
+        text.remove_prefix(kUtf8ByteOrderMark.size());
+    return text;
+}
+
 PlaylistInfo parse_playlist(std::string_view text, std::string_view base_url)
 {
+    text = without_byte_order_mark(text);
     PlaylistInfo info;
     bool variant_pending = false;
     std::size_t segment_bytes = 0;
@@ -286,6 +297,16 @@ PlaylistInfo parse_playlist(std::string_view text, std::string_view base_url)
     if (map_ref)
         info.map_url = resolve_url(base_url, *map_ref);
     return info;
+}
+
+bool starts_as_playlist(std::string_view head)
+{
+    head = without_byte_order_mark(head);
+    constexpr std::string_view header = "#EXTM3U";
+    if (!starts_with(head, header))
+        return false;
+    // The whole first line, or all there is of the body.
+    return head.size() == header.size() || leading_space(head.substr(header.size())) > 0;
 }
 
 std::string shortest_float_text(float value)

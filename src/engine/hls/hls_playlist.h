@@ -58,15 +58,29 @@ bool has_segment_durations(const PlaylistInfo& playlist);
 std::size_t live_start_index(const PlaylistInfo& playlist);
 
 // Parses a playlist's text against its own URL. Never fails: anything it does
-// not understand is skipped.
+// not understand is skipped. A byte-order mark at its start is dropped.
 PlaylistInfo parse_playlist(std::string_view text, std::string_view base_url);
 
 // Makes a playlist reference absolute against the playlist's URL by a few
 // string rules: absolute http(s) references are kept, "//host/..." becomes
 // "https://host/...", "/path" goes after the base's authority, anything else
-// replaces what follows the base's last "/". Dot segments are not folded and
-// nothing is percent-decoded.
+// replaces what follows the last "/" of the base's path. The base's query
+// and fragment never take part. Dot segments are not folded and nothing is
+// percent-decoded.
 std::string resolve_url(std::string_view base, std::string_view reference);
+
+// The UTF-8 byte-order mark that editors on Windows put before a text.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+// The text without a UTF-8 byte-order mark at its start.
+std::string_view without_byte_order_mark(std::string_view text);
+
+// Bytes of a body's start that tell whether it is a playlist: a byte-order
+// mark, "#EXTM3U" and the character after it.
+inline constexpr std::size_t kPlaylistStartBytes = 11;
+// Whether a body that starts with `head` (its first kPlaylistStartBytes
+// bytes, or all of it when shorter) is a playlist: its first line is
+// "#EXTM3U" (trailing blanks allowed), after a byte-order mark or not.
+bool starts_as_playlist(std::string_view head);
 
 // The shortest decimal text that reads back as the same float (6, 6.006).
 std::string shortest_float_text(float value);

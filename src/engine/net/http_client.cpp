@@ -2,6 +2,7 @@
 
 #include "base/ascii.h"
 #include "engine/net/http_header_line.h"
+#include "engine/net/url_encoding.h"
 
 #include <curl/curl.h>
 
@@ -287,7 +288,10 @@ Result<HttpResponse> http_get(const HttpClient& client, const std::string& url, 
         return Failure{std::string("网络错误：") + curl_easy_strerror(CURLE_FAILED_INIT)};
 
     CURL* e = t->easy;
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    // Sent as a browser sends a link typed with spaces and the like; the
+    // caller's text (shown, logged, stored) stays as it is.
+    const std::string request_url = percent_encode_url(url);
+    curl_easy_setopt(e, CURLOPT_URL, request_url.c_str());
     curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
     if (!byte_range.empty())
         curl_easy_setopt(e, CURLOPT_RANGE, byte_range.c_str());

@@ -77,14 +77,17 @@ struct HttpResponse {
     // The final response's header fields in arrival order; names lower-cased,
     // values without surrounding blanks.
     std::vector<std::pair<std::string, std::string>> headers;
-    std::unique_ptr<HttpBody> body;
+    // An HttpBody, or a reader in front of one (one that has peeked at it).
+    std::unique_ptr<ByteReader> body;
 
     // The first value of a header field (name compared without case).
     std::optional<std::string> header(std::string_view name) const;
 };
 
 // Sends a GET for `url` and returns once the final response's header has
-// arrived. Only http and https are used, for the URL and every redirect.
+// arrived. Only http and https are used, for the URL and every redirect. The
+// request names the URL as percent_encode_url gives it (a link typed with a
+// space, say); `url` itself is not changed.
 // A status of 400 or more fails with "HTTP " + code; every other failure
 // (an interrupt too) with "网络错误：" + the client's description.
 // `byte_range` ("first-last", inclusive byte offsets) asks for only those

@@ -390,3 +390,78 @@ TEST(DecodeMedia, TransferThatFailsWhileTheStreamIsRecognisedFailsWithItsOwnText
         }
     }
 }
+
+TEST(DecodeMedia, DamagedAacFrameIsDroppedAndTheStreamPlaysToItsEnd)
+{
+    // 1.9 s of ADTS, a frame the decoder refuses with "Operation not
+    // permitted" (a damaged program config element), then 2 s more.
+    const auto bytes = korvane::testing::read_file_bytes(std::filesystem::path(KORVANE_SOURCE_DIR)
+                                                         / "tests/engine/data/aac_damaged_frame.aac");
+    ASSERT_EQ(bytes.size(), 32436U);
+    for (const bool live : {true, false}) {
+        std::unique_ptr<korvane::MediaSource> source;
+        if (live)
+            source = std::make_unique<korvane::HttpStreamSource>(std::make_unique<VectorReader>(bytes));
+        else
+            source = std::make_unique<korvane::MemorySource>(bytes);
+        CountingSink sink;
+        auto end = korvane::decode_media(*source, "aac", sink, korvane::SoundWatch{});
+        ASSERT_TRUE(end.ok()) << live << ": " << end.error();
+        EXPECT_EQ(*end, korvane::MediaEnd::EndOfInput) << live;
+        EXPECT_GT(static_cast<double>(sink.samples) / 44100, 3.6) << live;
+    }
+}
+
+TEST(DecodeMedia, LiveStreamOfAnUnplayedContainerFailsWithinTheTimeBound)
+{
+    // About 100 KiB/s: a megabyte, all the probe may look at, would take ten
+    // seconds to arrive.
+    korvane::SoundWatch watch;
+    watch.within = std::chrono::milliseconds(300);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* hint;
+    };
+    const std::vector<Case> cases{
+        {"FLV", read_tone("tone.flv"), "flv"},
+        {"MPEG-TS", read_tone("tone.ts"), "aac"},
+        {"noise", noise_bytes(1 << 16, 9), "mp3"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_GT(c.bytes.size(), 10000U) << c.name;
+        auto reader = std::make_unique<EndlessReader>(std::vector<std::uint8_t>{}, c.bytes, 1024,
+                                                      std::chrono::milliseconds(10));
+        const EndlessReader& counted = *reader;
+        korvane::HttpStreamSource source(std::move(reader));
+        CountingSink sink;
+        const auto start = std::chrono::steady_clock::now();
+        auto end = korvane::decode_media(source, c.hint, sink, watch);
+        const auto took = std::chrono::steady_clock::now() - start;
+        ASSERT_FALSE(end.ok()) << c.name;
+        EXPECT_EQ(end.error(), "无法识别的流：Invalid data found when processing input") << c.name;
+        EXPECT_EQ(sink.frames, 0) << c.name;
+        EXPECT_LT(counted.handed_out(), 256U * 1024) << c.name;
+        EXPECT_LT(took, std::chrono::seconds(5)) << c.name;
+    }
+}
+
+TEST(DecodeMedia, SlowStreamIsRecognisedFromWhatCameWithinTheTimeBound)
+{
+    // ADTS joined mid-frame with no hint: the library's probe trusts it from
+    // the middle of the data only after 500 frames in a row, which at this
+    // rate take longer than the bound; the few hundred that came by then do.
+    korvane::SoundWatch watch;
+    watch.within = std::chrono::milliseconds(1000);
+    auto tone = read_tone("tone.aac");
+    tone.erase(tone.begin(), tone.begin() + 1001);
+    auto reader = std::make_unique<EndlessReader>(std::vector<std::uint8_t>{}, tone, 1024,
+                                                  std::chrono::milliseconds(10));
+    korvane::HttpStreamSource source(std::move(reader));
+    CountingSink sink(50);
+    auto end = korvane::decode_media(source, "com/live", sink, watch);
+    ASSERT_TRUE(end.ok()) << end.error();
+    EXPECT_EQ(*end, korvane::MediaEnd::Stopped);
+    EXPECT_EQ(sink.frames, 50);
+    EXPECT_EQ(sink.rate, 32000);
+}

@@ -5,9 +5,13 @@
 #include "engine/shared_audio_state.h"
 
 #include "engine/engine_test_support.h"
+#include "engine/web_server.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 using korvane::AudioCommandChannel;
 using korvane::HttpClient;
@@ -262,4 +266,72 @@ TEST(PlayStream, IcyStatusLineIsTakenAsOkAndOthersAreRefused)
         EXPECT_TRUE(r.result.error().starts_with("网络错误：")) << status << ": " << r.result.error();
         EXPECT_FALSE(r.on_air) << status;
     }
+}
+
+TEST(PlayStream, DamagedAacFrameIsDroppedAndTheStreamPlaysToItsEnd)
+{
+    // 1.9 s of ADTS, a frame the decoder refuses with "Operation not
+    // permitted", then 2 s more: all of it fits in the ring.
+    korvane::testing::TestServer server(std::filesystem::path(KORVANE_SOURCE_DIR) / "tests/engine/data");
+    HttpClient client(quick_settings());
+    audio_test::LogFolder log;
+    const audio_test::BoundedRun r =
+        audio_test::play_bounded(client, server.url("/file/aac_damaged_frame.aac?ct=audio/aac"), audio_test::never);
+    ASSERT_TRUE(r.ended_by_itself);
+    EXPECT_EQ(r.result.failure().value_or(""), "流已结束");
+    EXPECT_GT(static_cast<double>(r.ring_floats) / (2 * 48000), 3.5);
+}
+
+TEST(PlayStream, UnplayedContainerFailsWithinTheReadLimit)
+{
+    // 64 kbit/s streams in containers the player does not take: the probe
+    // may look at a megabyte, which takes minutes to come at their rate.
+    audio_test::StreamServer server;
+    korvane::HttpClientSettings settings;
+    settings.read_timeout = 2s;
+    HttpClient client(settings);
+    for (const std::string path : {"/file/tone.flv?loop=1&rate=8000&ct=video/x-flv",
+                                   "/file/tone.ts?loop=1&rate=8000&ct=video/mp2t"}) {
+        const auto start = std::chrono::steady_clock::now();
+        const audio_test::BoundedRun r = audio_test::play_bounded(client, server.url(path), audio_test::never, 20s);
+        const auto took = std::chrono::steady_clock::now() - start;
+        ASSERT_TRUE(r.ended_by_itself) << path << ": still tuning after 20 s";
+        EXPECT_EQ(r.result.failure().value_or(""), "无法识别的流：Invalid data found when processing input") << path;
+        EXPECT_FALSE(r.on_air) << path;
+        EXPECT_GE(took, settings.read_timeout) << path;
+        EXPECT_LT(took, 3 * settings.read_timeout) << path;
+    }
+}
+
+// Direct links as users type them, from a real web server: characters that
+// may not stand raw in a URL go out percent-encoded, as a browser sends them;
+// what is already encoded stays as it is; the log shows the link as typed.
+TEST(PlayStream, LinksWithRawSpacesAndOtherCharactersPlay)
+{
+    if (!korvane::testing::WebServer::available())
+        GTEST_SKIP() << "lighttpd is not installed (tools/install-deps.sh --test installs it)";
+    TempDir docroot;
+    const std::filesystem::path tone = std::filesystem::path(audio_test::tones_dir()) / "tone.mp3";
+    std::filesystem::copy(tone, docroot.path() / "my station.mp3");
+    std::filesystem::copy(tone, docroot.path() / "电台 {一}.mp3");
+    std::filesystem::create_directory(docroot.path() / "my hls");
+    std::filesystem::copy(tone, docroot.path() / "my hls" / "part 1.mp3");
+    std::ofstream(docroot.path() / "my hls" / "index.m3u8")
+        << "#EXTM3U\n#EXT-X-TARGETDURATION:8\n#EXTINF:8,\npart 1.mp3\n#EXT-X-ENDLIST\n";
+    korvane::testing::WebServer web(docroot.path());
+    HttpClient client(quick_settings());
+    for (const std::string path : {"/my station.mp3", "/my%20station.mp3", "/电台 {一}.mp3", "/my hls/index.m3u8"}) {
+        const audio_test::BoundedRun r = audio_test::play_bounded(client, web.url(path), audio_test::is_on_air);
+        EXPECT_TRUE(r.on_air) << path << ": " << r.result.failure().value_or("");
+    }
+    audio_test::LogFolder log;
+    const std::string out = audio_test::run_harness({web.url("/my station.mp3"), "--seconds", "10", "--after-on-air", "0.2"});
+    EXPECT_NE(out.find("saw_on_air=1"), std::string::npos) << out;
+    EXPECT_NE(out.find("播放请求 " + web.url("/my station.mp3") + "\n"), std::string::npos) << out;
+    web.stop();
+    const auto requests = web.requests();
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "GET /my%20station.mp3 HTTP/1.1"), 3) << requests.size();
+    EXPECT_EQ(std::count(requests.begin(), requests.end(),
+                         "GET /%E7%94%B5%E5%8F%B0%20%7B%E4%B8%80%7D.mp3 HTTP/1.1"), 1);
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "GET /my%20hls/part%201.mp3 HTTP/1.1"), 1);
 }

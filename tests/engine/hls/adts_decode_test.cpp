@@ -153,17 +153,66 @@ TEST_F(DecodeAdts, AMalformedFrameIsDroppedAndTheWalkGoesOn)
     EXPECT_GT(damaged.frames, 20);
 }
 
-TEST(ClassifyAvError, UndescribableDecoderCodesAndMissingFeaturesAreMalformedData)
+TEST(ClassifyAvError, EveryRefusalButTheEndAndLackOfMemoryIsMalformedData)
 {
-    // The AAC decoder's code for a damaged frame header (its header parser's
-    // "bad sample rate"), which the library has no text for.
-    EXPECT_EQ(classify_av_error(-0x3030c0a), AvErrorKind::InvalidData);
-    EXPECT_EQ(classify_av_error(AVERROR_INVALIDDATA), AvErrorKind::InvalidData);
-    EXPECT_EQ(classify_av_error(AVERROR(ENOMEM)), AvErrorKind::Other);
-    // A frame that needs a feature the decoder lacks: after a false sync
-    // word, a junk frame.
-    EXPECT_EQ(classify_av_error(AVERROR_PATCHWELCOME), AvErrorKind::InvalidData);
-    EXPECT_EQ(classify_av_error(AVERROR_EOF), AvErrorKind::EndOfFile);
+    struct Case {
+        const char* name;
+        int code;
+        AvErrorKind kind;
+    };
+    const Case cases[] = {
+        // The AAC decoder's code for a damaged frame header (its header
+        // parser's "bad sample rate"), which the library has no text for.
+        {"private header code", -0x3030c0a, AvErrorKind::InvalidData},
+        {"invalid data", AVERROR_INVALIDDATA, AvErrorKind::InvalidData},
+        // What the AAC decoder answers for a damaged program config element.
+        {"operation not permitted", AVERROR(EPERM), AvErrorKind::InvalidData},
+        // After a false sync word, a junk frame that needs a feature the
+        // decoder lacks.
+        {"patch welcome", AVERROR_PATCHWELCOME, AvErrorKind::InvalidData},
+        {"bug", AVERROR_BUG, AvErrorKind::InvalidData},
+        {"invalid argument", AVERROR(EINVAL), AvErrorKind::InvalidData},
+        {"end of file", AVERROR_EOF, AvErrorKind::EndOfFile},
+        {"input changed", AVERROR_INPUT_CHANGED, AvErrorKind::ResetRequired},
+        {"out of memory", AVERROR(ENOMEM), AvErrorKind::Other},
+        {"try again", AVERROR(EAGAIN), AvErrorKind::Other},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(classify_av_error(c.code), c.kind) << c.name;
+}
+
+// The ADTS frames of `data` as the library's demuxer finds them: where a
+// frame is not followed by another header, the bytes up to the next sync
+// word are dropped.
+Bytes resynced_frames(const Bytes& data)
+{
+    Bytes frames;
+    for (std::size_t i = 0; i + 7 <= data.size();) {
+        const AdtsHeader h = parse_adts_header(data, i);
+        if (!h.found || i + h.frame_length > data.size()) {
+            ++i;
+            continue;
+        }
+        frames.insert(frames.end(), data.begin() + static_cast<std::ptrdiff_t>(i),
+                      data.begin() + static_cast<std::ptrdiff_t>(i + h.frame_length));
+        i += h.frame_length;
+    }
+    return frames;
+}
+
+TEST_F(DecodeAdts, DamagedFrameIsDroppedAndTheRestOfTheSegmentPlays)
+{
+    // 1.9 s of stereo 44.1 kHz ADTS, a frame whose damaged program config
+    // element the decoder refuses with "Operation not permitted", then 2 s
+    // more; as a segment, from its first frame.
+    const Bytes data = resynced_frames(testing::read_file_bytes(
+        std::filesystem::path(KORVANE_SOURCE_DIR) / "tests/engine/data/aac_damaged_frame.aac"));
+    ASSERT_EQ(frame_offsets(data).size(), 164U);
+    RecordingSink sink;
+    const auto result = decode_adts(data, sink);
+    ASSERT_TRUE(result.ok()) << result.failure().value_or("");
+    // All but the damaged frame and its neighbours: 3.81 s in all.
+    EXPECT_GT(static_cast<double>(sink.samples) / 44100, 3.6);
 }
 
 TEST_F(DecodeAdts, StopsWithSuccessWhenTheSinkSaysSo)

@@ -368,6 +368,83 @@ TEST_F(HlsPlaybackTest, PlaylistsBehindRedirectsResolveAgainstWhereTheyWereFound
     EXPECT_TRUE(shared_.on_air);
 }
 
+// Tokened CDN addresses sign the playlist's query, slashes and all (base64):
+// its segments are still found beside the playlist, on a real web server
+// that ignores the query.
+TEST_F(HlsPlaybackTest, SlashesInThePlaylistsQueryAreNoPartOfItsPath)
+{
+    if (!testing::WebServer::available())
+        GTEST_SKIP() << "lighttpd is not installed (tools/install-deps.sh --test installs it)";
+    TempDir docroot;
+    std::filesystem::create_directory(docroot.path() / "hls");
+    std::filesystem::copy(root_.path() / "tone.ts", docroot.path() / "hls" / "tone.ts");
+    std::ofstream(docroot.path() / "hls" / "index.m3u8") << vod({"tone.ts", "tone.ts?n=2"});
+    testing::WebServer web(docroot.path());
+    EXPECT_EQ(play_url(web.url("/hls/index.m3u8?token=ab/cd+ef/gh==&e=1")).failure(), "直播已结束");
+    EXPECT_GT(sound_floats(), 48000u);
+    web.stop();
+    EXPECT_EQ(web.requests(), (std::vector<std::string>{"GET /hls/index.m3u8?token=ab/cd+ef/gh==&e=1 HTTP/1.1",
+                                                        "GET /hls/tone.ts HTTP/1.1", "GET /hls/tone.ts?n=2 HTTP/1.1"}));
+}
+
+// A playlist is known by its first line whatever its address and type say:
+// a web server gives a file without an extension its default type.
+TEST_F(HlsPlaybackTest, PlaylistKnownByItsFirstLineFromAWebServer)
+{
+    if (!testing::WebServer::available())
+        GTEST_SKIP() << "lighttpd is not installed (tools/install-deps.sh --test installs it)";
+    TempDir docroot;
+    std::filesystem::create_directory(docroot.path() / "radio");
+    std::filesystem::copy(root_.path() / "tone.ts", docroot.path() / "radio" / "tone.ts");
+    std::ofstream(docroot.path() / "radio" / "live") << vod({"tone.ts", "tone.ts?n=2"});
+    testing::WebServer web(docroot.path());
+    EXPECT_EQ(play_url(web.url("/radio/live")).failure(), "直播已结束");
+    EXPECT_GT(sound_floats(), 48000u);
+    EXPECT_NE(log_text().find("HLS 2 段 目标时长 1\n"), std::string::npos) << log_text();
+}
+
+TEST_F(HlsPlaybackTest, PlaylistKnownByItsFirstLineWhateverItsType)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    std::ofstream(root_.path() / "list") << vod({"/tone.ts", "/tone.ts?n=2"});
+    std::ofstream(root_.path() / "bom-list") << bom << vod({"/tone.ts", "/tone.ts?n=2"});
+    serve(R"({"files": {"/plain": {"file": "list", "type": "text/plain"},
+                        "/octets": {"file": "list", "type": "application/octet-stream"},
+                        "/mpeg": {"file": "list", "type": "audio/mpeg"},
+                        "/bom-plain": {"file": "bom-list", "type": "text/plain"}}})");
+    for (const char* path : {"/plain", "/octets", "/mpeg", "/bom-plain"}) {
+        const std::size_t before = sound_floats();
+        EXPECT_EQ(play(path).failure(), "直播已结束") << path;
+        EXPECT_GT(sound_floats() - before, 48000u) << path;
+    }
+    EXPECT_EQ(server_->count("/tone.ts"), 4u);
+    EXPECT_EQ(server_->count("/tone.ts?n=2"), 4u);
+}
+
+TEST_F(HlsPlaybackTest, ByteOrderMarkBeforeTheHeaderIsSkipped)
+{
+    // A UTF-8 byte-order mark, as an editor on Windows saves a playlist.
+    serve(R"({"files": {"/bom.m3u8": {"text": "\ufeff#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:0.5,\ntone.ts\n#EXTINF:0.5,\ntone.ts?n=2\n#EXT-X-ENDLIST\n"}}})");
+    EXPECT_EQ(play("/bom.m3u8").failure(), "直播已结束");
+    EXPECT_EQ(server_->requests(), (std::vector<std::string>{"/bom.m3u8", "/tone.ts", "/tone.ts?n=2"}));
+    EXPECT_GT(sound_floats(), 48000u);
+}
+
+// A frame the AAC decoder refuses with "Operation not permitted" (a damaged
+// program config element) costs that frame only, not the rest of its
+// segment: three segments of 3.81 s, each with such a frame.
+TEST_F(HlsPlaybackTest, DamagedAacFrameCostsOnlyItself)
+{
+    std::filesystem::copy(std::filesystem::path(KORVANE_SOURCE_DIR) / "tests/engine/data/aac_damaged_frame.aac",
+                          root_.path() / "damaged.aac");
+    serve(config_with_text("/d.m3u8", vod({"damaged.aac", "damaged.aac?2", "damaged.aac?3"})));
+    const auto result = play("/d.m3u8");
+    EXPECT_EQ(result.failure(), "直播已结束");
+    const double seconds = static_cast<double>(sound_floats()) / (2.0 * shared_.output_rate.load());
+    EXPECT_GT(seconds, 3 * 3.5);
+    EXPECT_LT(seconds, 3 * 3.9);
+}
+
 // Media sequence numbers at the top of their range work like any others: a
 // growing playlist that starts at 2^64 - 2 fetches each segment once.
 TEST_F(HlsPlaybackTest, SequenceNumbersNearTheTopPlayEachSegmentOnce)

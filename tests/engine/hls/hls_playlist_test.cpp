@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace korvane {
 namespace {
@@ -40,11 +41,25 @@ INSTANTIATE_TEST_SUITE_P(
         ResolveCase{"BaseWithoutPathGetsSlash", "https://cdn.example.cn", "seg1.ts", "https://cdn.example.cn/seg1.ts"},
         ResolveCase{"RootedOnBaseWithoutPath", "https://cdn.example.cn", "/a/seg1.ts",
                     "https://cdn.example.cn/a/seg1.ts"},
+        // The base's query and fragment never take part: a relative
+        // reference replaces the last segment of the base's path.
         ResolveCase{"BaseWithoutPathButQueryGetsSlash", "https://cdn.example.cn?x=1", "seg1.ts",
-                    "https://cdn.example.cn?x=1/seg1.ts"},
-        ResolveCase{"SlashInQueryCounts", "http://h.cn/live/index.m3u8?path=/a/b", "seg1.ts",
-                    "http://h.cn/live/index.m3u8?path=/a/seg1.ts"},
+                    "https://cdn.example.cn/seg1.ts"},
+        ResolveCase{"SlashInQueryIsNoPathSegment", "http://h.cn/live/index.m3u8?path=/a/b", "seg1.ts",
+                    "http://h.cn/live/seg1.ts"},
+        ResolveCase{"SignatureWithSlashesInQuery", "https://cdn.cn/radio/index.m3u8?token=ab/cd+ef/gh==&e=1",
+                    "seg-00042.ts?token=xy/z", "https://cdn.cn/radio/seg-00042.ts?token=xy/z"},
+        ResolveCase{"SlashInFragmentIsNoPathSegment", "http://h.cn/live/index.m3u8#at=/a/b", "seg1.ts",
+                    "http://h.cn/live/seg1.ts"},
+        ResolveCase{"QueryWithSlashOnBaseWithoutPath", "https://cdn.example.cn?t=a/b", "seg1.ts",
+                    "https://cdn.example.cn/seg1.ts"},
         ResolveCase{"RootedIgnoresQuerySlash", "http://h.cn/live/index.m3u8?path=/a/b", "/x.ts", "http://h.cn/x.ts"},
+        ResolveCase{"RootedOnBaseWithoutPathButQuerySlash", "https://cdn.example.cn?t=a/b", "/x.ts",
+                    "https://cdn.example.cn/x.ts"},
+        ResolveCase{"SchemeRelativeOnBaseWithQuerySlash", "http://h.cn/live/index.m3u8?t=a/b", "//o.cn/x.ts",
+                    "https://o.cn/x.ts"},
+        ResolveCase{"EmptyReferenceOnBaseWithQuerySlash", "http://h.cn/live/index.m3u8?t=a/b", "",
+                    "http://h.cn/live/"},
         ResolveCase{"EmptyReferenceGivesDirectory", kBase, "", "http://cdn.example.cn/live/"},
         ResolveCase{"QueryOfReferenceCopied", kBase, "seg1.ts?k=%2F", "http://cdn.example.cn/live/seg1.ts?k=%2F"},
         ResolveCase{"BaseWithoutScheme", "live/index.m3u8", "seg1.ts", "live/seg1.ts"},
@@ -52,6 +67,44 @@ INSTANTIATE_TEST_SUITE_P(
         ResolveCase{"RootedOnBaseWithoutScheme", "host/live/index.m3u8", "/a.ts", "host/a.ts"},
         ResolveCase{"EmptyBase", "", "seg1.ts", "/seg1.ts"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ParsePlaylist, ByteOrderMarkBeforeTheHeaderIsSkipped)
+{
+    for (const char* text : {"\xEF\xBB\xBF#EXTM3U\n#EXTINF:1,\na.ts\n#EXTINF:1,\nb.ts\n",
+                             "\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:1,\r\na.ts\r\n#EXTINF:1,\r\nb.ts\r\n"}) {
+        const PlaylistInfo info = parse_playlist(text, "http://h.cn/live/index.m3u8");
+        ASSERT_EQ(info.segments.size(), 2u);
+        EXPECT_EQ(info.segments[0].url, "http://h.cn/live/a.ts");
+        EXPECT_EQ(info.segments[1].url, "http://h.cn/live/b.ts");
+    }
+}
+
+TEST(StartsAsPlaylist, FirstLineIsTheHeaderAfterAnOptionalByteOrderMark)
+{
+    struct Case {
+        std::string head;
+        bool playlist;
+    };
+    const std::vector<Case> cases{
+        {"#EXTM3U\n#EXT-X-VERSION:3\n", true},
+        {"#EXTM3U\r\n#EXTINF:10,\n", true},
+        {"#EXTM3U \n", true},
+        {"#EXTM3U", true},  // a body that ends there
+        {"\xEF\xBB\xBF#EXTM3U\n", true},
+        {"\xEF\xBB\xBF#EXTM3U", true},
+        {"#EXTM3U8\n", false},
+        {"#extm3u\n", false},
+        {"#EXT", false},
+        {"\xEF\xBB\xBF", false},
+        {" #EXTM3U\n", false},
+        {"ID3\x04\x00\x00\x00\x00\x00\x00\x00", false},
+        {std::string("\xFF\xFB\x90\x64\x00\x00\x00\x00\x00\x00\x00", 11), false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(starts_as_playlist(c.head), c.playlist) << c.head;
+    EXPECT_GE(kPlaylistStartBytes, std::string("\xEF\xBB\xBF#EXTM3U\n").size());
+}
 
 TEST(ParsePlaylist, AcceptsCrlfAndBlanksAroundTagsAndUris)
 {

@@ -24,7 +24,7 @@ std::string body_text(korvane::HttpResponse& response)
 
 // Reads a body until a read fails: the bytes read before, and the failure
 // text ("ended" when the body ends instead).
-std::pair<std::size_t, std::string> read_until_failure(korvane::HttpBody& body)
+std::pair<std::size_t, std::string> read_until_failure(korvane::ByteReader& body)
 {
     std::vector<std::uint8_t> buf(4096);
     std::size_t total = 0;
