@@ -12,9 +12,11 @@ class Xvfb:
 
     def __enter__(self):
         r, w = os.pipe()
+        # Killed by the kernel should the test itself be killed (a time-out).
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", self.size, "-nolisten", "tcp"],
-            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            ["setpriv", "--pdeathsig", "KILL", "--",
+             "Xvfb", "-displayfd", str(w), "-screen", "0", self.size, "-nolisten", "tcp"],
+            pass_fds=(w,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         with os.fdopen(r) as f:
             number = f.readline().strip()
@@ -29,6 +31,7 @@ class Xvfb:
             self.proc.wait(timeout=10)
         except subprocess.TimeoutExpired:
             self.proc.kill()
+            self.proc.wait()
 
     def env(self, base=None):
         env = dict(base if base is not None else os.environ)

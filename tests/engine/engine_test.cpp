@@ -213,9 +213,24 @@ TEST(EnginePlayback, ContinuousFormatsReachTheOutputAtTheirLevelAndPitch)
             ASSERT_TRUE(audio_test::wait_until(
                 [&] { return audio_test::frame_count(measured_sound(e.disk.samples())) == kMeasureFrames; },
                 30000ms, 100ms));
-            EXPECT_EQ(e.state(), PlaybackState::OnAir);
+            // The files hold eight seconds, and the end is told once the
+            // output has taken all of their sound. A test thread held up
+            // until then (a loaded machine under the thread sanitizer) finds
+            // that end, which is right as long as all the sound was heard.
+            const korvane::PlaybackStatus status = e.status();
+            const bool heard_to_the_end = status.state == PlaybackState::Failed && status.failure == "流已结束";
+            std::vector<std::string> logged{"播放请求 " + url, c.started};
+            if (heard_to_the_end) {
+                const auto all = e.disk.samples();
+                const std::size_t first = audio_test::first_sound_frame(all);
+                EXPECT_GE(audio_test::frame_count(audio_test::sounding_stretches(all, first, 0, all.size())), 7.5 * 48000)
+                    << "the end was told before the file had been heard";
+                logged.push_back("播放失败: 流已结束");
+            } else {
+                EXPECT_EQ(status.state, PlaybackState::OnAir);
+            }
             e.finish();
-            EXPECT_EQ(e.log.lines(), (std::vector<std::string>{"播放请求 " + url, c.started}));
+            EXPECT_EQ(e.log.lines(), logged);
             out = e.disk.samples();
         }
         const auto sound = measured_sound(out);
