@@ -7,6 +7,7 @@
 #include "base/log.h"
 
 #include <mutex>
+#include <optional>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -63,20 +64,15 @@ void run_audio_worker(AudioCommandChannel& commands, SharedAudioState& shared, S
         // The sound still in the ring is heard before the end is told (and
         // the next station tried); a stop or a new request cuts it at once.
         playback.play_out();
-        if (shared.generation.load() != play->generation)
+        std::optional<std::string> failure;
+        if (!result.ok())
+            failure = result.error();
+        // Published only while the request is current, in one step with
+        // that check; logged afterwards, outside the lock: a request made
+        // while the line is written already owns the status.
+        if (!shared.publish_end(play->generation, failure))
             continue;  // superseded: the result belongs to no one
-        if (result.ok()) {
-            log_line("播放结束");
-            shared.tuning.exchange(false);
-            shared.on_air.exchange(false);
-        } else {
-            log_line("播放失败: " + result.error());
-            shared.tuning.exchange(false);
-            shared.on_air.exchange(false);
-            std::lock_guard lock(shared.status_lock);
-            shared.status = result.error();
-            shared.status_generation = play->generation;
-        }
+        log_line(failure ? "播放失败: " + *failure : std::string("播放结束"));
     }
 }
 

@@ -43,9 +43,10 @@ private:
 
 // The worker's loop: takes commands until ShutdownRequest or a closed
 // channel, skips a PlayRequest that a newer request or a stop superseded while
-// it waited (no fetch, no report), plays each other one and reports its end ("播放结束") or failure
-// ("播放失败: " + text, and the text into `status`) only while its generation
-// is still current; otherwise the result is dropped. The report waits until
+// it waited (no fetch, no report), plays each other one and reports its end
+// or failure only while its generation is still current (the flags cleared and
+// the text put into `status` in one step with that check, then "播放结束" or
+// "播放失败: " + text logged); otherwise the result is dropped unlogged. The report waits until
 // the output has played the sound the stream left in the ring (Playback::
 // play_out), so the request stays on air until then; a stop, a new request
 // or any other command ends that wait at once. `steps`, when given, is told

@@ -1,6 +1,7 @@
 // The whole engine: start_audio on SDL's disk driver, the worker on the local
 // server, the status as the status poll reads it.
 #include "engine/player.h"
+#include "engine/output/resampler.h"
 #include "engine/shared_audio_state.h"
 
 #include "engine/engine_test_support.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <mutex>
 #include <numbers>
 #include <thread>
 
@@ -311,6 +313,25 @@ TEST(EnginePlayback, HundredsOfRapidRequestsEndWithTheLastOnePlaying)
     EXPECT_EQ(e.log.count_starting_with("播放请求 "), 151U);
     EXPECT_EQ(e.log.count_starting_with("播放失败: "), 0U);
     EXPECT_FALSE(e.log.has_line("播放结束"));
+}
+
+// An endless stream fills the ring, and the worker waits there for room when
+// the handle is released: the output stops with it, so no room ever comes;
+// the shutdown itself must end that wait and the worker.
+TEST(EnginePlayback, ReleasingTheHandleWhileTheRingIsFullEndsTheWorker)
+{
+    audio_test::StreamServer server;
+    Engine e;
+    korvane::request_play(e.player, server.url("/file/tone.mp3?loop=1"));
+    ASSERT_TRUE(e.wait_on_air());
+    korvane::SharedAudioState& shared = *e.player.shared();
+    const std::size_t limit = korvane::ring_limit(shared.output_rate.load());
+    ASSERT_TRUE(audio_test::wait_until([&] {
+        std::lock_guard lock(shared.ring_lock);
+        return shared.ring.size() + 2 * 2048 >= limit;
+    })) << "the ring never filled";
+    e.player = PlayerHandle();
+    EXPECT_TRUE(audio_test::wait_for_worker_exit(e.shared)) << "the worker stays in the full ring's wait";
 }
 
 // A request stuck on a server that trickles (its header, its body, an HLS
