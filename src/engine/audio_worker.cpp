@@ -82,7 +82,11 @@ void audio_worker_main(std::shared_ptr<AudioCommandChannel> commands,
 {
     {
         HttpStreamPlayer player(std::move(settings));
+        // A request, a stop or the shutdown reaches a transfer that waits
+        // for a silent server at once, not at its next look.
+        commands->set_notifier(player.waker());
         run_audio_worker(*commands, *shared, player, steps.get());
+        commands->set_notifier({});
     }
     // Later sends are dropped.
     commands->close();

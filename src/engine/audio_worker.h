@@ -36,6 +36,9 @@ class HttpStreamPlayer final : public StreamPlayer {
 public:
     explicit HttpStreamPlayer(HttpClientSettings settings) : client_(std::move(settings)) {}
     PlaybackResult play(Playback& playback, const std::string& url) override;
+    // Ends the wait of a transfer at once, so that it looks at the playback
+    // (HttpClient::waker); for the command channel's notifier.
+    std::function<void()> waker() const { return client_.waker(); }
 
 private:
     HttpClient client_;
@@ -54,7 +57,8 @@ private:
 void run_audio_worker(AudioCommandChannel& commands, SharedAudioState& shared, StreamPlayer& player,
                       StartObserver* steps = nullptr);
 
-// The body of the thread "korvane-audio": builds the HTTP client, runs the
+// The body of the thread "korvane-audio": builds the HTTP client, makes every
+// command sent (and the channel's close) wake its waiting transfer, runs the
 // loop, then lets go of the channel, the shared state and the observer.
 void audio_worker_main(std::shared_ptr<AudioCommandChannel> commands,
                        std::shared_ptr<SharedAudioState> shared, HttpClientSettings settings,
