@@ -366,7 +366,11 @@ TEST(EnginePlayback, SwitchingAwayFromATricklingServerSoundsTheNextStationAtOnce
 
 // Thirty quick requests over a good, a refused and a never-answering server,
 // then a good one: only the last is fetched once the burst has passed, so it
-// sounds within one normal fetch, not after thirty.
+// sounds within one normal fetch, not after thirty. The worker leaves each
+// transfer as soon as the next request is made, so it may take a request of
+// the burst while that is still the current one: a refused link then fails
+// before the next request is made, and that failure is its own; no other
+// request of the burst reports anything.
 TEST(EnginePlayback, ABurstOfRequestsSoundsTheLastOneWithinOneFetch)
 {
     audio_test::StreamServer server;
@@ -385,7 +389,9 @@ TEST(EnginePlayback, ABurstOfRequestsSoundsTheLastOneWithinOneFetch)
     EXPECT_TRUE(e.wait_on_air(8000ms));
     EXPECT_EQ(server.count("/file/tone.mp3?loop=1&last"), 1U);
     EXPECT_LT(server.requests().size(), 31U);
-    EXPECT_EQ(e.log.count_starting_with("播放失败: "), 0U);
+    EXPECT_EQ(e.log.count_starting_with("播放失败: "), e.log.count_starting_with("播放失败: 网络错误："));
+    EXPECT_LE(e.log.count_starting_with("播放失败: "), 10U);
+    EXPECT_FALSE(e.log.has_line("播放结束"));
 }
 
 TEST(PlayHarness, PlaysAUrlAndPrintsTheFlagsAndLogLines)

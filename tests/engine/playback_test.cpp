@@ -125,7 +125,7 @@ struct Worker {
 // inside its log line for as long as the test wants.
 class BlockingLog {
 public:
-    explicit BlockingLog(const std::filesystem::path& file)
+    explicit BlockingLog(const std::filesystem::path& file) : file_(file)
     {
         made_ = ::mkfifo(file.c_str(), 0600) == 0;
         // Both ends at once, so that neither this open nor the writer's waits.
@@ -141,6 +141,8 @@ public:
     ~BlockingLog()
     {
         release();
+        // Later lines go to a plain file instead of waiting for a reader.
+        ::unlink(file_.c_str());
         if (pipe_ >= 0)
             ::close(pipe_);
         if (notices_ >= 0)
@@ -177,6 +179,7 @@ public:
     }
 
 private:
+    std::filesystem::path file_;
     bool made_ = false;
     int pipe_ = -1;
     int notices_ = -1;
@@ -522,10 +525,11 @@ TEST(AudioWorker, RequestMadeWhileTheResultIsLoggedOwnsTheStatus)
                           Case{"a stop", false, PlaybackState::Standby}}) {
         SCOPED_TRACE(c.what);
         korvane::testing::DataFolder folder;
+        std::atomic<bool> release_next{false};
+        Worker w;
+        // Made after the worker, so that it lets the worker go first.
         BlockingLog held(folder.log);
         ASSERT_TRUE(held.ready()) << "no pipe for the log";
-        Worker w;
-        std::atomic<bool> release_next{false};
         w.player.script = [&](Playback&, const std::string& url) -> PlaybackResult {
             if (url == "bad")
                 return korvane::Failure{"HTTP 404"};
