@@ -109,6 +109,7 @@ def main():
         segments = write_stream(tmp, args.seconds + 40)
         config = {"link": LINK,
                   "live": {"/live.m3u8": {"segment_files": segments, "window": 3, "target": SEGMENT_SECONDS,
+                                          "duration": SEGMENT_SECONDS,
                                           "prefix": "/live", "ext": ".ts"}}}
         print("HLS over a slow link: 64 kbit/s AAC in %d s MPEG-TS segments; link %d bytes/s (1.5 x the stream),"
               " %d ms before each first byte; silence in the %g s after the first sound (gaps of 50 ms or more)"

@@ -32,7 +32,7 @@ Routes, the first that applies:
       ..prefix{window-1}, then one more on every GET, media sequence 0, up to
       "limit" segments when given. "sequence": false leaves the media
       sequence tag out; "first_sequence": n numbers the first segment n
-      instead of its index. "missing": [1, 2] answers those GETs (counted
+      instead of its index; "duration" is every segment's #EXTINF (1.0). "missing": [1, 2] answers those GETs (counted
       from 0) with a 404 instead, "missing_from": n every GET from the n-th;
       the list moves on all the same. Every prefixN+ext is answered with
       segment_file, or with "segment_files": [names] by the segment's number
@@ -309,7 +309,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if moving.get("sequence", True):
             lines.append("#EXT-X-MEDIA-SEQUENCE:%d" % (moving.get("first_sequence", 0) + start))
         for n in range(start, end):
-            lines += ["#EXTINF:1.0,", "%s%d%s" % (moving["prefix"], n, moving["ext"])]
+            lines += ["#EXTINF:%s," % moving.get("duration", "1.0"), "%s%d%s" % (moving["prefix"], n, moving["ext"])]
         self.send_body(("\n".join(lines) + "\n").encode(), PLAYLIST_TYPE)
 
     def configured(self, route):
