@@ -465,6 +465,21 @@ TEST_F(HlsPlaybackTest, NextSegmentIsFetchedWhileTheCurrentOnePlays)
     EXPECT_EQ(server_->count("/tone.ts?next"), 1u) << "the next segment was not asked for while the first played";
 }
 
+// A live playlist whose last known segment is about to play is asked for what
+// follows, so that the next one too is fetched while it plays (over a link
+// slow enough that a second has passed since the playlist came).
+TEST_F(HlsPlaybackTest, LivePlaylistIsAskedForMoreBeforeItsLastKnownSegmentPlays)
+{
+    write_long_segment(root_.path());
+    serve(R"({"link": {"latency": 1.1},
+              "live": {"/live.m3u8": {"segment_file": "long.ts", "window": 1, "prefix": "/seg", "ext": ".ts"}}})");
+    hold_output_ = true;
+    const auto result = play("/live.m3u8", [&] { return server_->count("/seg1.ts") == 1; }, 20s);
+    EXPECT_TRUE(result.ok()) << result.failure().value_or("");
+    EXPECT_EQ(server_->count("/live.m3u8"), 2u);
+    EXPECT_EQ(server_->count("/seg1.ts"), 1u) << "the next segment was not asked for while the first played";
+}
+
 // A segment being fetched ahead from a server that does not answer is given
 // up at once on a stop, and its thread with it.
 TEST_F(HlsPlaybackTest, StopEndsAFetchAheadAtOnceAndLeavesNoThread)
