@@ -1,13 +1,10 @@
 #include "engine/hls/hls_playback.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <deque>
-#include <functional>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -17,6 +14,7 @@
 #include "engine/hls/kept_decoder.h"
 #include "engine/hls/segment_media.h"
 #include "engine/hls/segment_memory.h"
+#include "engine/hls/segment_prefetch.h"
 #include "engine/hls/ts_demux.h"
 #include "engine/net/bounded_reader.h"
 #include "engine/net/download_body.h"
@@ -129,84 +127,12 @@ Clock::duration deadline_of(const MediaSegment& segment, float target_duration)
     return segment_deadline(stated);
 }
 
-bool same_segment(const MediaSegment& a, const MediaSegment& b)
-{
-    return a.url == b.url && a.range == b.range;
-}
-
-// The next segment, fetched on a thread of its own while the current one
-// plays, so that a link that brings a segment only a little faster than it
-// plays leaves no gap between segments. One segment at a time, held whole
-// like the current one (at most a little over the download cap). The thread
-// has an HTTP client of its own (a client serves one thread); its transfer
-// ends at once when `stop` answers true (a newer request, a stop, a
-// shutdown) or the fetch is dropped, and the thread is always joined.
-class SegmentPrefetch {
-public:
-    SegmentPrefetch(const HttpClientSettings& settings, std::function<bool()> stop)
-        : client_(settings), stop_(std::move(stop))
-    {
-        client_.set_interrupt([this] { return dropped_.load() || stop_(); });
-    }
-    ~SegmentPrefetch() { drop(); }
-    SegmentPrefetch(const SegmentPrefetch&) = delete;
-    SegmentPrefetch& operator=(const SegmentPrefetch&) = delete;
-
-    // Starts fetching `segment`, dropping a fetch not taken.
-    void start(const MediaSegment& segment, Clock::duration deadline)
-    {
-        drop();
-        dropped_ = false;
-        segment_ = segment;
-        try {
-            thread_ = std::thread([this, url = segment.url, range = segment.range, deadline] {
-                result_.emplace(fetch_body(client_, url, range, deadline));
-            });
-        } catch (const std::system_error&) {
-            segment_.reset();  // no thread to be had: the segment is fetched when its turn comes
-        }
-    }
-
-    // Whether `segment` is the one being fetched ahead.
-    bool holds(const MediaSegment& segment) const { return segment_ && same_segment(*segment_, segment); }
-
-    // Waits for the fetch to end and gives what it brought.
-    Result<std::vector<std::uint8_t>> take()
-    {
-        if (thread_.joinable())
-            thread_.join();
-        segment_.reset();
-        Result<std::vector<std::uint8_t>> taken =
-            result_ ? std::move(*result_) : Result<std::vector<std::uint8_t>>(Failure{kTransferInterruptedText});
-        result_.reset();
-        return taken;
-    }
-
-    // Ends a running fetch at once and forgets it.
-    void drop()
-    {
-        dropped_ = true;
-        if (thread_.joinable())
-            thread_.join();
-        segment_.reset();
-        result_.reset();
-    }
-
-private:
-    HttpClient client_;
-    std::function<bool()> stop_;
-    std::atomic<bool> dropped_{false};
-    std::thread thread_;
-    std::optional<MediaSegment> segment_;
-    // Written by the thread, read once it has been joined.
-    std::optional<Result<std::vector<std::uint8_t>>> result_;
-};
-
 class HlsPlayback {
 public:
     HlsPlayback(const HttpClient& client, Playback& playback)
         : client_(client), playback_(playback), sound_(playback),
-          prefetch_(client.settings(), [&playback] { return !playback.is_current() || !playback.no_command_pending(); })
+          prefetch_(client.settings(),
+                    [&playback] { return !playback.is_current() || !playback.no_command_pending(); })
     {
     }
 
@@ -240,8 +166,9 @@ private:
     std::deque<MediaSegment> pending_;
     SegmentMemory queued_;
     KeptDecoder kept_;
-    SegmentPrefetch prefetch_;
+    SegmentPrefetch prefetch_;  // the segment after the one playing
     Clock::time_point last_activity_;
+    // When the playlist was last asked for (the first answer, or a reload).
     Clock::time_point last_reload_;
     // When sound last came, and how long the playback waits for more.
     Clock::time_point last_sound_;
@@ -398,7 +325,10 @@ void HlsPlayback::fetch_ahead()
     const MediaSegment& next = pending_.front();
     if (!next.encryption.empty() || (next.range && next.range->length == 0))
         return;
-    prefetch_.start(next, deadline_of(next, playlist_.target_duration));
+    const Clock::duration deadline = deadline_of(next, playlist_.target_duration);
+    prefetch_.start(next, [url = next.url, range = next.range, deadline](const HttpClient& client) {
+        return fetch_body(client, url, range, deadline);
+    });
 }
 
 void HlsPlayback::fetch_init_segment(const std::string& url, const std::optional<ByteRange>& range)
