@@ -239,7 +239,9 @@ TEST(EnginePlayback, StreamThatEndsCountsAsAFailure)
     korvane::request_play(e.player, server.url("/file/tone.mp3?bytes=30000"));
     ASSERT_TRUE(e.wait_on_air());
     ASSERT_TRUE(e.wait_status("流已结束"));
-    EXPECT_TRUE(e.log.has_line("播放失败: 流已结束"));
+    // The worker logs its result just after it has published it.
+    EXPECT_TRUE(audio_test::wait_until([&] { return e.log.has_line("播放失败: 流已结束"); }))
+        << "the end was not logged";
     // The end is told once the output has taken all the stream's sound, so
     // the skip that follows it flushes nothing.
     std::lock_guard lock(e.player.shared()->ring_lock);

@@ -375,7 +375,9 @@ TEST(AudioWorker, TellsAnEndOnlyOnceItsSoundHasPlayedOutStillOnAir)
     }
     ASSERT_TRUE(audio_test::wait_until([&] { return status_of(w.shared) == std::optional<std::string>("流已结束"); }));
     EXPECT_FALSE(w.shared.on_air.load());
-    EXPECT_TRUE(log.has_line("播放失败: 流已结束"));
+    // The worker logs its result just after it has published it.
+    EXPECT_TRUE(audio_test::wait_until([&] { return log.has_line("播放失败: 流已结束"); }))
+        << "the end was not logged";
 }
 
 TEST(AudioWorker, AStopANewRequestOrAnEndedOutputCutsThePlayOutShort)
