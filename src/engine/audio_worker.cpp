@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -78,20 +79,15 @@ void run_audio_worker(AudioCommandChannel& commands, SharedAudioState& shared, S
         // The sound still in the ring is heard before the end is told (and
         // the next station tried); a stop or a new request cuts it at once.
         playback.play_out();
-        if (shared.generation.load() != play->generation)
+        std::optional<std::string> failure;
+        if (!result.ok())
+            failure = result.error();
+        // Published only while the request is current, in one step with
+        // that check; logged afterwards, outside the lock: a request made
+        // while the line is written already owns the status.
+        if (!shared.publish_end(play->generation, failure))
             continue;  // superseded: the result belongs to no one
-        if (result.ok()) {
-            log_line("播放结束");
-            shared.tuning.exchange(false);
-            shared.on_air.exchange(false);
-        } else {
-            log_line("播放失败: " + result.error());
-            shared.tuning.exchange(false);
-            shared.on_air.exchange(false);
-            std::lock_guard lock(shared.status_lock);
-            shared.status = result.error();
-            shared.status_generation = play->generation;
-        }
+        log_line(failure ? "播放失败: " + *failure : std::string("播放结束"));
     }
 }
 
@@ -101,7 +97,11 @@ void audio_worker_main(std::shared_ptr<AudioCommandChannel> commands,
 {
     {
         HttpStreamPlayer player(std::move(settings));
+        // A request, a stop or the shutdown reaches a transfer that waits
+        // for a silent server at once, not at its next look.
+        commands->set_notifier(player.waker());
         run_audio_worker(*commands, *shared, player, steps.get());
+        commands->set_notifier({});
     }
     // Later sends are dropped.
     commands->close();

@@ -36,6 +36,9 @@ class HttpStreamPlayer final : public StreamPlayer {
 public:
     explicit HttpStreamPlayer(HttpClientSettings settings) : client_(std::move(settings)) {}
     PlaybackResult play(Playback& playback, const std::string& url) override;
+    // Ends the wait of a transfer at once, so that it looks at the playback
+    // (HttpClient::waker); for the command channel's notifier.
+    std::function<void()> waker() const { return client_.waker(); }
 
 private:
     HttpClient client_;
@@ -43,9 +46,10 @@ private:
 
 // The worker's loop: takes commands until ShutdownRequest or a closed
 // channel, skips a PlayRequest that a newer request or a stop superseded while
-// it waited (no fetch, no report), plays each other one and reports its end ("播放结束") or failure
-// ("播放失败: " + text, and the text into `status`) only while its generation
-// is still current; otherwise the result is dropped. The report waits until
+// it waited (no fetch, no report), plays each other one and reports its end
+// or failure only while its generation is still current (the flags cleared and
+// the text put into `status` in one step with that check, then "播放结束" or
+// "播放失败: " + text logged); otherwise the result is dropped unlogged. The report waits until
 // the output has played the sound the stream left in the ring (Playback::
 // play_out), so the request stays on air until then; a stop, a new request
 // or any other command ends that wait at once. `steps`, when given, is told
@@ -53,7 +57,8 @@ private:
 void run_audio_worker(AudioCommandChannel& commands, SharedAudioState& shared, StreamPlayer& player,
                       StartObserver* steps = nullptr);
 
-// The body of the thread "korvane-audio": builds the HTTP client, runs the
+// The body of the thread "korvane-audio": builds the HTTP client, makes every
+// command sent (and the channel's close) wake its waiting transfer, runs the
 // loop, then lets go of the channel, the shared state and the observer.
 void audio_worker_main(std::shared_ptr<AudioCommandChannel> commands,
                        std::shared_ptr<SharedAudioState> shared, HttpClientSettings settings,

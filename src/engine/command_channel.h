@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -9,20 +10,27 @@ namespace korvane {
 
 // Unbounded queue with a blocking receive. Closing it (the sender letting go,
 // or the receiver ending) wakes the receiver, which still gets what was sent
-// before and then nothing; later sends are dropped.
+// before and then nothing; later sends are dropped. A notifier, when set, is
+// called after every send and at close, on the sender's thread and outside
+// the lock, so that a receiver busy elsewhere than in receive (waiting for
+// the network) looks at the channel at once.
 template <typename T>
 class CommandChannel {
 public:
     // False (and the value dropped) once the channel is closed.
     bool send(T value)
     {
+        std::function<void()> notify;
         {
             std::lock_guard lock(mutex_);
             if (closed_)
                 return false;
             queue_.push_back(std::move(value));
+            notify = notify_;
         }
         ready_.notify_one();
+        if (notify)
+            notify();
         return true;
     }
 
@@ -48,11 +56,22 @@ public:
 
     void close()
     {
+        std::function<void()> notify;
         {
             std::lock_guard lock(mutex_);
             closed_ = true;
+            notify = notify_;
         }
         ready_.notify_all();
+        if (notify)
+            notify();
+    }
+
+    // Replaces the notifier (none: no calls); any thread.
+    void set_notifier(std::function<void()> notify)
+    {
+        std::lock_guard lock(mutex_);
+        notify_ = std::move(notify);
     }
 
 private:
@@ -60,6 +79,7 @@ private:
     std::condition_variable ready_;
     std::deque<T> queue_;  // mutex_
     bool closed_ = false;  // mutex_
+    std::function<void()> notify_;  // mutex_
 };
 
 }  // namespace korvane

@@ -15,7 +15,8 @@ namespace korvane {
 
 Playback::Playback(SharedAudioState& shared, const AudioCommandChannel& commands,
                    std::uint64_t generation, StartObserver* steps)
-    : shared_(shared), commands_(commands), generation_(generation), steps_(steps)
+    : shared_(shared), commands_(commands), generation_(generation), steps_(steps),
+      turn_{generation, [this] { return commands_.no_command_pending(); }}
 {
 }
 
@@ -55,7 +56,7 @@ void Playback::reached(StartStep step)
 
 void Playback::resample(std::span<const float> samples, std::size_t channels, std::uint32_t rate)
 {
-    resample_into_ring(resampler_, samples, channels, rate, shared_);
+    resample_into_ring(resampler_, samples, channels, rate, shared_, turn_);
 }
 
 void Playback::play_out()
@@ -72,10 +73,14 @@ void Playback::play_out()
 
 void Playback::mark_on_air()
 {
-    if (!is_current())
+    // Nothing to write once superseded, or while this request already shows
+    // on air (every buffer after the first); neither case writes, so neither
+    // needs the lock.
+    if (!is_current() || (shared_.on_air.load() && !shared_.tuning.load()))
         return;
-    shared_.on_air.store(true);
-    shared_.tuning.store(false);
+    if (shared_.before_on_air)
+        shared_.before_on_air(generation_);
+    shared_.publish_on_air(generation_);
 }
 
 }  // namespace korvane

@@ -33,6 +33,8 @@ public:
     // `steps`, when given, is told of the steps this request reaches.
     Playback(SharedAudioState& shared, const AudioCommandChannel& commands, std::uint64_t generation,
              StartObserver* steps = nullptr);
+    Playback(const Playback&) = delete;
+    Playback& operator=(const Playback&) = delete;
 
     std::uint64_t generation() const { return generation_; }
     SharedAudioState& shared() const { return shared_; }
@@ -45,8 +47,10 @@ public:
     bool keep_going() override;
 
     // Interleaves the frame, resamples it into the ring (waiting while the
-    // ring is full), then marks the request on air while it is current. A
-    // frame whose sample format gives no channels changes nothing.
+    // ring is full; nothing of it goes in once the request is superseded,
+    // and the rest is dropped when a command waits or the output has ended),
+    // then marks the request on air while it is current. A frame whose
+    // sample format gives no channels changes nothing.
     void take_frame(const AVFrame& frame) override;
     // Tells the observer of the step, the first time it is reached and only
     // while the playback is current.
@@ -55,7 +59,9 @@ public:
     // For callers that have interleaved floats already.
     void resample(std::span<const float> samples, std::size_t channels, std::uint32_t rate);
 
-    // on_air true, then tuning false; only while the playback is current.
+    // on_air true and tuning false, only while the playback is current: the
+    // check and the writes are one step under status_lock, so a request
+    // made meanwhile keeps its own flags.
     void mark_on_air();
 
     // Once the stream has ended: waits (10 ms naps) until the output has
@@ -72,6 +78,7 @@ private:
     StartObserver* const steps_;
     std::bitset<kStartStepCount> told_;  // the steps told to steps_
     ResamplerState resampler_;
+    const RingTurn turn_;  // this playback's appends to the ring
     std::vector<float> samples_;  // reused across frames
 };
 

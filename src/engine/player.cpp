@@ -135,19 +135,9 @@ std::uint64_t request_play(const PlayerHandle& handle, const std::string& url)
     SharedAudioState* shared = handle.shared();
     if (shared == nullptr)
         return 0;
-    const std::uint64_t generation = shared->generation.fetch_add(1) + 1;
+    const std::uint64_t generation = shared->begin_play();
     if (handle.engine()->steps)
         handle.engine()->steps->reached(generation, StartStep::Requested);
-    {
-        std::lock_guard lock(shared->status_lock);
-        shared->status.reset();
-    }
-    shared->tuning.exchange(true);
-    shared->on_air.exchange(false);
-    {
-        std::lock_guard lock(shared->ring_lock);
-        shared->ring.clear();
-    }
     log_line("播放请求 " + mask_url(url));
     handle.engine()->commands->send(PlayRequest{url, generation});
     return generation;
@@ -158,38 +148,18 @@ std::uint64_t request_stop(const PlayerHandle& handle)
     SharedAudioState* shared = handle.shared();
     if (shared == nullptr)
         return 0;
-    const std::uint64_t generation = shared->generation.fetch_add(1) + 1;
-    shared->tuning.exchange(false);
-    shared->on_air.exchange(false);
-    {
-        std::lock_guard lock(shared->ring_lock);
-        shared->ring.clear();
-    }
+    const std::uint64_t generation = shared->begin_stop();
     handle.engine()->commands->send(StopRequest{});
     return generation;
 }
 
 PlaybackStatus read_audio_status(const PlayerHandle& handle)
 {
-    PlaybackStatus result;
     SharedAudioState* shared = handle.shared();
     if (shared == nullptr)
-        return result;
+        return PlaybackStatus{};
     handle.engine()->output_stream->check_device();
-    // Tuning is read first: the stream loops set on_air before they clear
-    // tuning, so the first sound can read as on air while tuning still
-    // stands, but never as neither.
-    result.request = shared->generation.load();
-    const bool tuning = shared->tuning.load();
-    const bool on_air = shared->on_air.load();
-    result.state = on_air ? PlaybackState::OnAir : tuning ? PlaybackState::Tuning : PlaybackState::Standby;
-    std::lock_guard lock(shared->status_lock);
-    if (shared->status) {
-        result.state = PlaybackState::Failed;
-        result.failure = *shared->status;
-        result.failed_request = shared->status_generation;
-    }
-    return result;
+    return shared->read_status();
 }
 
 void set_output_volume(const PlayerHandle& handle, int volume)

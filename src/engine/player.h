@@ -54,16 +54,21 @@ private:
 PlayerHandle start_audio();
 PlayerHandle start_audio(const AudioOptions& options);
 
-// Supersedes what plays: the failure text is cleared, the flags show tuning,
-// the ring is emptied, "播放请求 " + the URL (masked) is logged, and the worker
-// is asked to play `url`. Returns the request's generation (0 without audio).
+// Supersedes what plays: the failure text is cleared and the flags show
+// tuning (in one step with the generation's increment, under status_lock),
+// the ring is emptied, "播放请求 " + the URL (masked) is logged, and the
+// worker is asked to play `url`. Once it returns, nothing of the superseded
+// request reaches the ring or the status. Returns the request's generation (0
+// without audio).
 std::uint64_t request_play(const PlayerHandle& handle, const std::string& url);
-// Supersedes what plays and clears both flags and the ring; the failure text
-// stays. Returns the request's generation (0 without audio).
+// Supersedes what plays and clears both flags and the ring, as request_play
+// does; the failure text stays but belongs to no request any more. Returns
+// the request's generation (0 without audio).
 std::uint64_t request_stop(const PlayerHandle& handle);
-// What playback does, from the two flags and a copy of the failure text: a
-// failure text that stands makes it failed. Also notices an output device
-// that has stopped on its own, and logs that once.
+// What the current request does, from one snapshot of the generation, the two
+// flags and the failure text (SharedAudioState::read_status): a failure text
+// makes it failed only while it belongs to that request. Also notices an
+// output device that has stopped on its own, and logs that once.
 PlaybackStatus read_audio_status(const PlayerHandle& handle);
 
 // Writes the output gain (clamped to 0..100) to the shared state.

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -25,9 +26,36 @@ inline constexpr std::uint32_t kDefaultOutputRate = 48000;
 struct SharedAudioState {
     SharedAudioState() : ring(kRingReservedFloats) {}
 
-    // The bare cause of the last failed playback of the current generation,
-    // and the generation of the play request that failed: a new failure is
-    // told from one already seen by that number, even when the texts match.
+    // What a play request does to the state (request_play without its log
+    // line and command): under status_lock, supersedes what plays, clears
+    // the failure text and shows tuning; then empties the ring. Returns the
+    // request's generation.
+    std::uint64_t begin_play();
+    // What a stop request does to the state: under status_lock, supersedes
+    // what plays and clears both flags (the failure text stays, but belongs
+    // to no request from then on); then empties the ring. Returns the
+    // request's generation.
+    std::uint64_t begin_stop();
+    // The worker's report of how the playback of `request` ended (a failure
+    // text, or none for a quiet end): clears both flags and stores the text,
+    // all under status_lock and only while `request` is still the current
+    // generation. Returns whether it did (and so whether to log the end).
+    bool publish_end(std::uint64_t request, const std::optional<std::string>& failure);
+    // on_air true and tuning false, under status_lock and only while
+    // `request` is still the current generation.
+    void publish_on_air(std::uint64_t request);
+    // The status as the poll reads it, one snapshot under status_lock: the
+    // current request, its state, and the failure text only while it
+    // belongs to that request.
+    PlaybackStatus read_status();
+
+    // The bare cause of the last failed playback, and the generation of the
+    // play request that failed: a new failure is told from one already seen
+    // by that number, even when the texts match. status_lock also covers
+    // every change of `generation` and each write of `on_air` and `tuning`
+    // that depends on it (the requests and the playbacks' publications), so
+    // that a playback's check of its generation and its writes are one step
+    // that no request can come between.
     std::mutex status_lock;
     std::optional<std::string> status;    // status_lock
     std::uint64_t status_generation = 0;  // status_lock
@@ -39,22 +67,29 @@ struct SharedAudioState {
     std::mutex ring_lock;
     SampleRing ring;  // ring_lock
 
-    // Incremented by every play and stop request (UI thread only); a playback
-    // owns the flags, the failure text and its results only while this still
-    // equals the generation of its request.
-    std::atomic<std::uint64_t> generation{0};  // atomic
+    // Incremented by every play and stop request (UI thread only, under
+    // status_lock, before the ring is emptied); a playback owns the flags,
+    // the failure text, the ring and its results only while this still
+    // equals the generation of its request. Read without a lock anywhere.
+    std::atomic<std::uint64_t> generation{0};  // atomic; written under status_lock
     // Output gain in percent, 0..100.
     std::atomic<std::uint32_t> volume{static_cast<std::uint32_t>(kDefaultVolume)};  // atomic
     // The output device's rate in Hz, set once by start_audio.
     std::atomic<std::uint32_t> output_rate{kDefaultOutputRate};  // atomic
     // Decoded sound is flowing for the current request.
-    std::atomic<bool> on_air{false};  // atomic
+    std::atomic<bool> on_air{false};  // atomic; written under status_lock
     // A play request is under way and no sound has arrived yet.
-    std::atomic<bool> tuning{false};  // atomic
+    std::atomic<bool> tuning{false};  // atomic; written under status_lock
     // Set once, by the UI thread, when the output device has been found
     // stopped for good: from then on the output callback writes silence and
     // leaves the ring alone, so nothing waits for the ring to play out.
     std::atomic<bool> output_ended{false};  // atomic
+
+    // For tests only (none in the program): called on the worker thread when
+    // a playback is about to show its request on air (before publish_on_air
+    // takes the lock), with its generation, so that a test can make a
+    // request at that very moment. Set before the worker starts.
+    std::function<void(std::uint64_t)> before_on_air;
 };
 
 }  // namespace korvane

@@ -34,3 +34,25 @@ TEST(CommandChannel, PendingCheckLeavesTheCommandQueuedAndSeesAClosedChannel)
     EXPECT_FALSE(ch.send(8));
     EXPECT_EQ(ch.receive(), std::nullopt);
 }
+
+TEST(CommandChannel, NotifierIsCalledAfterEachSendAndAtCloseButNotForADroppedSend)
+{
+    korvane::CommandChannel<int> ch;
+    int calls = 0;
+    std::size_t queued_when_called = 0;
+    ch.set_notifier([&] {
+        ++calls;
+        // Called outside the lock: the channel can be asked from here.
+        queued_when_called += ch.no_command_pending() ? 0 : 1;
+    });
+    ch.send(1);
+    ch.send(2);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(queued_when_called, 2U);
+    ch.close();
+    EXPECT_EQ(calls, 3);
+    EXPECT_FALSE(ch.send(3));
+    EXPECT_EQ(calls, 3);
+    ch.set_notifier({});
+    EXPECT_EQ(*ch.receive(), 1);
+}

@@ -1,6 +1,7 @@
 // The whole engine: start_audio on SDL's disk driver, the worker on the local
 // server, the status as the status poll reads it.
 #include "engine/player.h"
+#include "engine/output/resampler.h"
 #include "engine/shared_audio_state.h"
 
 #include "engine/engine_test_support.h"
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <mutex>
 #include <numbers>
 #include <thread>
 
@@ -267,7 +269,9 @@ TEST(EnginePlayback, StreamThatEndsCountsAsAFailure)
     korvane::request_play(e.player, server.url("/file/tone.mp3?bytes=30000"));
     ASSERT_TRUE(e.wait_on_air());
     ASSERT_TRUE(e.wait_status("流已结束"));
-    EXPECT_TRUE(e.log.has_line("播放失败: 流已结束"));
+    // The worker logs its result just after it has published it.
+    EXPECT_TRUE(audio_test::wait_until([&] { return e.log.has_line("播放失败: 流已结束"); }))
+        << "the end was not logged";
     // The end is told once the output has taken all the stream's sound, so
     // the skip that follows it flushes nothing.
     std::lock_guard lock(e.player.shared()->ring_lock);
@@ -343,6 +347,25 @@ TEST(EnginePlayback, HundredsOfRapidRequestsEndWithTheLastOnePlaying)
     EXPECT_FALSE(e.log.has_line("播放结束"));
 }
 
+// An endless stream fills the ring, and the worker waits there for room when
+// the handle is released: the output stops with it, so no room ever comes;
+// the shutdown itself must end that wait and the worker.
+TEST(EnginePlayback, ReleasingTheHandleWhileTheRingIsFullEndsTheWorker)
+{
+    audio_test::StreamServer server;
+    Engine e;
+    korvane::request_play(e.player, server.url("/file/tone.mp3?loop=1"));
+    ASSERT_TRUE(e.wait_on_air());
+    korvane::SharedAudioState& shared = *e.player.shared();
+    const std::size_t limit = korvane::ring_limit(shared.output_rate.load());
+    ASSERT_TRUE(audio_test::wait_until([&] {
+        std::lock_guard lock(shared.ring_lock);
+        return shared.ring.size() + 2 * 2048 >= limit;
+    })) << "the ring never filled";
+    e.player = PlayerHandle();
+    EXPECT_TRUE(audio_test::wait_for_worker_exit(e.shared)) << "the worker stays in the full ring's wait";
+}
+
 // A request stuck on a server that trickles (its header, its body, an HLS
 // segment) ends as soon as the next one arrives: with the read limit at its
 // 15 s, the next station sounds long before that limit could pass.
@@ -375,7 +398,11 @@ TEST(EnginePlayback, SwitchingAwayFromATricklingServerSoundsTheNextStationAtOnce
 
 // Thirty quick requests over a good, a refused and a never-answering server,
 // then a good one: only the last is fetched once the burst has passed, so it
-// sounds within one normal fetch, not after thirty.
+// sounds within one normal fetch, not after thirty. The worker leaves each
+// transfer as soon as the next request is made, so it may take a request of
+// the burst while that is still the current one: a refused link then fails
+// before the next request is made, and that failure is its own; no other
+// request of the burst reports anything.
 TEST(EnginePlayback, ABurstOfRequestsSoundsTheLastOneWithinOneFetch)
 {
     audio_test::StreamServer server;
@@ -394,7 +421,9 @@ TEST(EnginePlayback, ABurstOfRequestsSoundsTheLastOneWithinOneFetch)
     EXPECT_TRUE(e.wait_on_air(8000ms));
     EXPECT_EQ(server.count("/file/tone.mp3?loop=1&last"), 1U);
     EXPECT_LT(server.requests().size(), 31U);
-    EXPECT_EQ(e.log.count_starting_with("播放失败: "), 0U);
+    EXPECT_EQ(e.log.count_starting_with("播放失败: "), e.log.count_starting_with("播放失败: 网络错误："));
+    EXPECT_LE(e.log.count_starting_with("播放失败: "), 10U);
+    EXPECT_FALSE(e.log.has_line("播放结束"));
 }
 
 TEST(PlayHarness, PlaysAUrlAndPrintsTheFlagsAndLogLines)

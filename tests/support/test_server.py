@@ -33,7 +33,7 @@ Routes, the first that applies:
       ..prefix{window-1}, then one more on every GET, media sequence 0, up to
       "limit" segments when given. "sequence": false leaves the media
       sequence tag out; "first_sequence": n numbers the first segment n
-      instead of its index. "missing": [1, 2] answers those GETs (counted
+      instead of its index; "duration" is every segment's #EXTINF (1.0). "missing": [1, 2] answers those GETs (counted
       from 0) with a 404 instead, "missing_from": n every GET from the n-th;
       the list moves on all the same. Every prefixN+ext is answered with
       segment_file, or with "segment_files": [names] by the segment's number
@@ -73,6 +73,10 @@ Routes, the first that applies:
   /trickle-headers?interval=<s> a status line, then header lines of 4 bytes
                         sent one byte every interval (1 s), without end
   any other path        a file under ROOT by that path, else a 404
+
+  CONFIG "link": {"latency": 0.3, "rate": 12000} makes every answer a slow
+  link's: it starts `latency` seconds after its request arrives, and each
+  answer goes out at `rate` bytes a second (either may be left out).
 """
 
 import argparse
@@ -106,6 +110,7 @@ class Routes:
         self.root = root
         self.files = config.get("files", {})
         self.live = config.get("live", {})
+        self.link = config.get("link", {})
         self.lock = threading.Lock()
         self.live_gets = {path: 0 for path in self.live}  # lock
         self.requests = []  # lock
@@ -133,6 +138,35 @@ class Routes:
         return None
 
 
+class PacedWriter:
+    """A connection's writes at `rate` bytes a second, counted from the start
+    of each answer (begin())."""
+
+    def __init__(self, raw, rate):
+        self.raw, self.rate = raw, rate
+        self.start, self.sent = time.monotonic(), 0
+
+    def begin(self):
+        self.start, self.sent = time.monotonic(), 0
+
+    def write(self, data):
+        view = memoryview(data)
+        for at in range(0, len(view), 1024):
+            part = view[at:at + 1024]
+            self.raw.write(part)
+            self.sent += len(part)
+            ahead = self.start + self.sent / self.rate - time.monotonic()
+            if ahead > 0:
+                time.sleep(ahead)
+        return len(view)
+
+    def flush(self):
+        self.raw.flush()
+
+    def __getattr__(self, name):
+        return getattr(self.raw, name)
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     # A header and its body go out as separate writes; with Nagle's algorithm
@@ -144,8 +178,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
+    def setup(self):
+        super().setup()
+        if self.routes.link.get("rate"):
+            self.wfile = PacedWriter(self.wfile, float(self.routes.link["rate"]))
+
     def do_GET(self):
         self.routes.record(self.path)
+        if self.routes.link.get("latency"):
+            time.sleep(float(self.routes.link["latency"]))
+        if isinstance(self.wfile, PacedWriter):
+            self.wfile.begin()
         try:
             self.route()
         except (BrokenPipeError, ConnectionResetError):
@@ -267,7 +310,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if moving.get("sequence", True):
             lines.append("#EXT-X-MEDIA-SEQUENCE:%d" % (moving.get("first_sequence", 0) + start))
         for n in range(start, end):
-            lines += ["#EXTINF:1.0,", "%s%d%s" % (moving["prefix"], n, moving["ext"])]
+            lines += ["#EXTINF:%s," % moving.get("duration", "1.0"), "%s%d%s" % (moving["prefix"], n, moving["ext"])]
         self.send_body(("\n".join(lines) + "\n").encode(), PLAYLIST_TYPE)
 
     def configured(self, route):

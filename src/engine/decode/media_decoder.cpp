@@ -79,6 +79,21 @@ std::optional<std::size_t> first_adts_run(std::span<const std::uint8_t> bytes)
     return std::nullopt;
 }
 
+// The library's probe of `bytes` as a file named `name`: the format it finds
+// (its score in `score`, which gives the least score that counts on entry).
+// `padded` is the reused buffer for the zero padding the probe reads up to.
+const AVInputFormat* probe_bytes(std::span<const std::uint8_t> bytes, const std::string& name,
+                                 std::vector<std::uint8_t>& padded, int& score)
+{
+    padded.assign(bytes.size() + AVPROBE_PADDING_SIZE, 0);
+    std::copy(bytes.begin(), bytes.end(), padded.begin());
+    AVProbeData probe{};
+    probe.filename = name.c_str();
+    probe.buf = padded.data();
+    probe.buf_size = static_cast<int>(bytes.size());
+    return av_probe_input_format2(&probe, 1, &score);
+}
+
 // The raw format the hint names, when the first bytes of `source` hold a few
 // of its frames in a row. The library's probe trusts MP3 found away from the
 // start of the data only after some 200 frames in a row (ADTS after 500),
@@ -96,15 +111,8 @@ const AVInputFormat* hinted_raw_format(MediaSource& source, std::string_view hin
     std::vector<std::uint8_t> padded;
     for (std::size_t size = kFirstHintedProbe; size <= kHintedProbeBytes; size *= 2) {
         const std::span<const std::uint8_t> bytes = source.peek(size, until);
-        // The probe functions read up to the padding, which must be zeros.
-        padded.assign(bytes.size() + AVPROBE_PADDING_SIZE, 0);
-        std::copy(bytes.begin(), bytes.end(), padded.begin());
-        AVProbeData probe{};
-        probe.filename = name.c_str();
-        probe.buf = padded.data();
-        probe.buf_size = static_cast<int>(bytes.size());
         int score = kMinProbeScore - 1;  // a format is returned only above this
-        const AVInputFormat* found = av_probe_input_format2(&probe, 1, &score);
+        const AVInputFormat* found = probe_bytes(bytes, name, padded, score);
         if (found == wanted) {
             if (std::string_view(raw) == "aac") {
                 if (auto start = first_adts_run(bytes))
@@ -133,14 +141,8 @@ const AVInputFormat* probe_container(MediaSource& source, const std::string& nam
     for (std::size_t size = kFirstProbeBytes;; size = std::min<std::size_t>(2 * size, kProbeBytes)) {
         const std::span<const std::uint8_t> bytes = source.peek(size, until);
         const bool last = bytes.size() < size || size >= kProbeBytes;
-        padded.assign(bytes.size() + AVPROBE_PADDING_SIZE, 0);
-        std::copy(bytes.begin(), bytes.end(), padded.begin());
-        AVProbeData probe{};
-        probe.filename = name.c_str();
-        probe.buf = padded.data();
-        probe.buf_size = static_cast<int>(bytes.size());
         score = last ? 0 : AVPROBE_SCORE_RETRY;
-        const AVInputFormat* found = av_probe_input_format2(&probe, 1, &score);
+        const AVInputFormat* found = probe_bytes(bytes, name, padded, score);
         if (found != nullptr || last)
             return found;
     }

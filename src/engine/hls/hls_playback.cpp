@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/hls/kept_decoder.h"
 #include "engine/hls/segment_media.h"
 #include "engine/hls/segment_memory.h"
+#include "engine/hls/segment_prefetch.h"
 #include "engine/hls/ts_demux.h"
 #include "engine/net/bounded_reader.h"
 #include "engine/net/download_body.h"
@@ -90,26 +92,65 @@ Result<std::string> read_playlist_text(ByteReader& body)
     return read_body_text(limited);
 }
 
+// The body of a segment or init segment: its byte range only, within
+// `deadline` of its response.
+Result<std::vector<std::uint8_t>> fetch_body(const HttpClient& client, const std::string& url,
+                                             const std::optional<ByteRange>& range, Clock::duration deadline)
+{
+    auto response = http_get(client, url, range ? range_text(*range) : std::string());
+    if (!response)
+        return Failure{response.error()};
+    DeadlineReader limited(*response->body, Clock::now() + deadline,
+                           "分片 " + seconds_text(deadline) + " 秒内没有下完");
+    Result<std::vector<std::uint8_t>> body = [&] {
+        // A server that ignores the range sends the whole resource.
+        if (range && response->status != 206) {
+            SliceReader slice(limited, range->offset, range->length);
+            return download_body(slice);
+        }
+        if (range) {
+            SliceReader slice(limited, 0, range->length);
+            return download_body(slice);
+        }
+        return download_body(limited);
+    }();
+    if (limited.expired())
+        return Failure{"分片 " + seconds_text(deadline) + " 秒内没有下完：不是 HLS 分片"};
+    return body;
+}
+
+// The longest a segment may take to arrive (segment_deadline of its stated
+// duration, or of the target duration).
+Clock::duration deadline_of(const MediaSegment& segment, float target_duration)
+{
+    const float stated = segment.duration && *segment.duration > 0 ? *segment.duration : target_duration;
+    return segment_deadline(stated);
+}
+
 class HlsPlayback {
 public:
     HlsPlayback(const HttpClient& client, Playback& playback)
-        : client_(client), playback_(playback), sound_(playback)
+        : client_(client), playback_(playback), sound_(playback),
+          prefetch_(client.settings(),
+                    [&playback] { return !playback.is_current() || !playback.no_command_pending(); })
     {
     }
 
     PlaybackResult run(HttpResponse first, const std::string& url);
 
 private:
-    // A failed fetch, or a third failed decode in a row, ends the playback.
+    // A third failed segment in a row (not fetched, or not decoded) ends the
+    // playback.
     Result<SegmentTaken> play_segment(const MediaSegment& segment);
+    // Once a segment has arrived, before it plays: the next one is fetched
+    // while it plays; before the last known one of a live playlist plays,
+    // the playlist is asked for what follows.
+    void fetch_ahead();
     Result<SegmentTaken> decode(std::span<const std::uint8_t> bytes);
     Result<SegmentTaken> count(SegmentResult decoded);
-    // The body of a segment or init segment: its byte range only, within
-    // `deadline` of now.
-    Result<std::vector<std::uint8_t>> fetch(const std::string& url, const std::optional<ByteRange>& range,
-                                           Clock::duration deadline);
     void fetch_init_segment(const std::string& url, const std::optional<ByteRange>& range);
-    void reload();
+    // Naps after a reload that failed or brought nothing new, unless `ahead`.
+    void reload(bool ahead = false);
     std::string give_up_text(Clock::duration quiet) const;
 
     const HttpClient& client_;
@@ -125,12 +166,16 @@ private:
     std::deque<MediaSegment> pending_;
     SegmentMemory queued_;
     KeptDecoder kept_;
+    SegmentPrefetch prefetch_;  // the segment after the one playing
     Clock::time_point last_activity_;
+    // When the playlist was last asked for (the first answer, or a reload).
+    Clock::time_point last_reload_;
     // When sound last came, and how long the playback waits for more.
     Clock::time_point last_sound_;
     Clock::duration give_up_{};
     // What went wrong since the last sound, for the give-up text.
     std::optional<std::string> reload_error_;
+    std::optional<std::string> segment_error_;
     std::size_t skipped_since_sound_ = 0;
     int failures_ = 0;
 };
@@ -181,6 +226,7 @@ PlaybackResult HlsPlayback::run(HttpResponse first, const std::string& url)
         kLeastGiveUp, kMostGiveUp);
     last_activity_ = Clock::now();
     last_sound_ = last_activity_;
+    last_reload_ = last_activity_;
 
     if (playlist_.map_url)
         fetch_init_segment(*playlist_.map_url, playlist_.map_range);
@@ -195,6 +241,10 @@ PlaybackResult HlsPlayback::run(HttpResponse first, const std::string& url)
         if (!pending_.empty()) {
             const MediaSegment segment = std::move(pending_.front());
             pending_.pop_front();
+            // Decryption is not offered: a key ends the playback before its
+            // segments are fetched.
+            if (!segment.encryption.empty())
+                return Failure{"不支持加密的 HLS：" + segment.encryption};
             const std::uint64_t before = sound_.buffers();
             const Result<SegmentTaken> taken = play_segment(segment);
             if (!taken)
@@ -202,6 +252,7 @@ PlaybackResult HlsPlayback::run(HttpResponse first, const std::string& url)
             if (sound_.buffers() > before) {
                 last_sound_ = Clock::now();
                 reload_error_.reset();
+                segment_error_.reset();
                 skipped_since_sound_ = 0;
             } else if (*taken == SegmentTaken::Skipped) {
                 ++skipped_since_sound_;
@@ -211,6 +262,9 @@ PlaybackResult HlsPlayback::run(HttpResponse first, const std::string& url)
                 last_activity_ = Clock::now();
             }
         } else if (playlist_.endlist) {
+            // A list none of whose segments could be played says why.
+            if (sound_.buffers() == 0 && segment_error_)
+                return Failure{*segment_error_};
             return Failure{"直播已结束"};
         } else if (Clock::now() - last_activity_ <= 1s) {
             std::this_thread::sleep_for(250ms);
@@ -227,18 +281,22 @@ std::string HlsPlayback::give_up_text(Clock::duration quiet) const
     const std::string seconds = seconds_text(quiet);
     if (reload_error_)
         return "直播列表 " + seconds + " 秒刷新失败：" + *reload_error_;
+    if (segment_error_)
+        return "直播 " + seconds + " 秒没有声音：" + *segment_error_;
     if (skipped_since_sound_ > 0)
         return "直播 " + seconds + " 秒没有声音：分片里没有可播放的音频";
     return "直播 " + seconds + " 秒没有新分片";
 }
 
-void HlsPlayback::reload()
+void HlsPlayback::reload(bool ahead)
 {
     last_activity_ = Clock::now();
+    last_reload_ = last_activity_;
     auto response = http_get(client_, reload_url_);
     if (!response) {
         reload_error_ = response.error();
-        std::this_thread::sleep_for(800ms);
+        if (!ahead)
+            std::this_thread::sleep_for(800ms);
         return;
     }
     auto text = read_playlist_text(*response->body);
@@ -254,39 +312,29 @@ void HlsPlayback::reload()
     const std::vector<std::size_t> added = queued_.take_new(fresh);
     for (std::size_t index : added)
         pending_.push_back(std::move(fresh.segments[index]));
-    if (added.empty())
+    if (added.empty() && !ahead)
         std::this_thread::sleep_for(600ms);
 }
 
-Result<std::vector<std::uint8_t>> HlsPlayback::fetch(const std::string& url, const std::optional<ByteRange>& range,
-                                                    Clock::duration deadline)
+void HlsPlayback::fetch_ahead()
 {
-    auto response = http_get(client_, url, range ? range_text(*range) : std::string());
-    if (!response)
-        return Failure{response.error()};
-    DeadlineReader limited(*response->body, Clock::now() + deadline,
-                           "分片 " + seconds_text(deadline) + " 秒内没有下完");
-    Result<std::vector<std::uint8_t>> body = [&] {
-        // A server that ignores the range sends the whole resource.
-        if (range && response->status != 206) {
-            SliceReader slice(limited, range->offset, range->length);
-            return download_body(slice);
-        }
-        if (range) {
-            SliceReader slice(limited, 0, range->length);
-            return download_body(slice);
-        }
-        return download_body(limited);
-    }();
-    if (limited.expired())
-        return Failure{"分片 " + seconds_text(deadline) + " 秒内没有下完：不是 HLS 分片"};
-    return body;
+    if (pending_.empty() && !playlist_.endlist && Clock::now() - last_reload_ >= 1s && playback_.keep_going())
+        reload(true);
+    if (pending_.empty() || !playback_.keep_going())
+        return;
+    const MediaSegment& next = pending_.front();
+    if (!next.encryption.empty() || (next.range && next.range->length == 0))
+        return;
+    const Clock::duration deadline = deadline_of(next, playlist_.target_duration);
+    prefetch_.start(next, [url = next.url, range = next.range, deadline](const HttpClient& client) {
+        return fetch_body(client, url, range, deadline);
+    });
 }
 
 void HlsPlayback::fetch_init_segment(const std::string& url, const std::optional<ByteRange>& range)
 {
     init_url_ = url;
-    auto body = fetch(url, range, segment_deadline(playlist_.target_duration));
+    auto body = fetch_body(client_, url, range, segment_deadline(playlist_.target_duration));
     // A new init section starts the decoder afresh.
     std::vector<std::uint8_t> bytes = body ? std::move(*body) : std::vector<std::uint8_t>();
     if (init_segment_ && *init_segment_ != bytes)
@@ -300,6 +348,7 @@ Result<SegmentTaken> HlsPlayback::count(SegmentResult decoded)
         failures_ = 0;
         return SegmentTaken::Played;
     }
+    segment_error_ = decoded.error();
     // What a failed segment left in the decoder is not to be trusted.
     kept_.reset();
     if (failures_ >= 2)
@@ -312,11 +361,19 @@ Result<SegmentTaken> HlsPlayback::play_segment(const MediaSegment& segment)
 {
     if (segment.range && segment.range->length == 0)
         return SegmentTaken::Skipped;
-    const float stated = segment.duration && *segment.duration > 0 ? *segment.duration : playlist_.target_duration;
-    auto body = fetch(segment.url, segment.range, segment_deadline(stated));
-    if (!body)
-        return Failure{body.error()};
+    auto body = prefetch_.holds(segment)
+                    ? prefetch_.take()
+                    : fetch_body(client_, segment.url, segment.range, deadline_of(segment, playlist_.target_duration));
+    if (!body) {
+        // Cut short by what came after it: the loop ends quietly.
+        if (!playback_.keep_going())
+            return SegmentTaken::Skipped;
+        // A segment that cannot be fetched (gone from a live edge's window,
+        // a server error, a time-out) counts like one that cannot be decoded.
+        return count(Failure{body.error()});
+    }
     playback_.reached(StartStep::FirstSegment);
+    fetch_ahead();
     if (segment.discontinuity)
         kept_.reset();
     return decode(*body);

@@ -162,6 +162,30 @@ std::optional<std::string_view> quoted_attribute(std::string_view line, std::str
     return rest.substr(0, rest.find('"'));
 }
 
+// The METHOD of an #EXT-X-KEY line (an unquoted value), empty for NONE, or
+// nothing when the line names none. A method is a short upper-case name; a
+// value that is none is kept short and printable, as it ends up in the status.
+std::optional<std::string> key_method(std::string_view line)
+{
+    constexpr std::string_view key = "METHOD=";
+    std::size_t at = line.find(key);
+    while (at != std::string_view::npos && at > 0 && line[at - 1] != ',' && line[at - 1] != ':')
+        at = line.find(key, at + 1);
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    std::string_view value = trim(line.substr(at + key.size()));
+    value = trim(value.substr(0, value.find(',')));
+    if (value == "NONE")
+        return std::string();
+    constexpr std::size_t kLongest = 32;
+    std::string method;
+    for (char c : value.substr(0, kLongest))
+        method.push_back(c > ' ' && c < 0x7F ? c : '?');
+    if (method.empty())
+        method = "?";
+    return method;
+}
+
 }  // namespace
 
 bool has_segment_durations(const PlaylistInfo& playlist)
@@ -236,6 +260,8 @@ PlaylistInfo parse_playlist(std::string_view text, std::string_view base_url)
     std::optional<ByteRange> range;
     bool discontinuity = false;
     std::optional<std::uint64_t> previous_range_end;
+    // The key in force: it applies to every segment after it, until the next.
+    std::string encryption;
 
     while (!text.empty()) {
         const std::size_t nl = text.find('\n');
@@ -260,6 +286,9 @@ PlaylistInfo parse_playlist(std::string_view text, std::string_view base_url)
         } else if (starts_with(line, "#EXT-X-BYTERANGE:")) {
             range = parse_byte_range(trim(line.substr(std::string_view("#EXT-X-BYTERANGE:").size())),
                                      previous_range_end);
+        } else if (starts_with(line, "#EXT-X-KEY:")) {
+            if (auto method = key_method(line))
+                encryption = std::move(*method);
         } else if (line == "#EXT-X-DISCONTINUITY") {
             discontinuity = true;
         } else if (starts_with(line, "#EXT-X-TARGETDURATION:")) {
@@ -283,7 +312,7 @@ PlaylistInfo parse_playlist(std::string_view text, std::string_view base_url)
                 std::string uri = resolve_url(base_url, line);
                 segment_bytes += uri.size() + sizeof(MediaSegment);
                 if (segment_bytes <= kPlaylistSegmentBytesLimit)
-                    info.segments.push_back(MediaSegment{std::move(uri), duration, range, discontinuity});
+                    info.segments.push_back(MediaSegment{std::move(uri), duration, range, discontinuity, encryption});
             }
             previous_range_end = range ? std::optional(range->offset + range->length) : std::nullopt;
             variant_pending = false;

@@ -22,6 +22,9 @@ struct MediaSegment {
     std::optional<float> duration;   // seconds, from the #EXTINF before it
     std::optional<ByteRange> range;  // only this slice of the resource
     bool discontinuity = false;      // #EXT-X-DISCONTINUITY before it
+    // The METHOD of the #EXT-X-KEY in force for it (AES-128, SAMPLE-AES...);
+    // empty when its bytes are not encrypted (no key, or METHOD=NONE).
+    std::string encryption;
 };
 
 // What the HLS playback uses of a playlist, master or media.

@@ -21,8 +21,8 @@ using Clock = std::chrono::steady_clock;
 // buffer without bound.
 constexpr std::size_t kPauseThreshold = 256 * 1024;
 // Longest single wait for socket activity; the read limit and the client's
-// interrupt are checked after each, so switching away from a stuck server
-// takes at most this long.
+// interrupt are checked after each. A wake (HttpClient::waker) ends a wait at
+// once; this bound serves an interrupt that turns true without one.
 constexpr auto kLongestPoll = std::chrono::milliseconds(50);
 
 void init_curl_once()
@@ -53,8 +53,48 @@ struct HttpClient::Caches {
     curl_slist* ok_aliases = nullptr;
 };
 
+// The multi handle of the transfer that waits for the network now, for
+// wakers on other threads.
+struct HttpClient::Wakeup {
+    std::mutex mutex;
+    CURLM* waiting = nullptr;  // mutex
+
+    void wake()
+    {
+        std::lock_guard lock(mutex);
+        // Never blocks: it writes to the handle's own wake-up socket, which
+        // the next wait (or the current one) finds ready.
+        if (waiting != nullptr)
+            curl_multi_wakeup(waiting);
+    }
+};
+
+namespace {
+
+// Makes a transfer's multi handle the one that wakers reach, while it lives.
+class WakeupRegistration {
+public:
+    WakeupRegistration(HttpClient::Wakeup& wakeup, CURLM* multi) : wakeup_(wakeup)
+    {
+        std::lock_guard lock(wakeup_.mutex);
+        wakeup_.waiting = multi;
+    }
+    ~WakeupRegistration()
+    {
+        std::lock_guard lock(wakeup_.mutex);
+        wakeup_.waiting = nullptr;
+    }
+    WakeupRegistration(const WakeupRegistration&) = delete;
+    WakeupRegistration& operator=(const WakeupRegistration&) = delete;
+
+private:
+    HttpClient::Wakeup& wakeup_;
+};
+
+}  // namespace
+
 HttpClient::HttpClient(HttpClientSettings settings)
-    : settings_(std::move(settings)), caches_(std::make_unique<Caches>())
+    : settings_(std::move(settings)), caches_(std::make_unique<Caches>()), wakeup_(std::make_shared<Wakeup>())
 {
     init_curl_once();
     caches_->ok_aliases = curl_slist_append(nullptr, "ICY 200 OK");
@@ -64,6 +104,11 @@ HttpClient::HttpClient(HttpClientSettings settings)
         curl_share_setopt(caches_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
         curl_share_setopt(caches_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
     }
+}
+
+std::function<void()> HttpClient::waker() const
+{
+    return [wakeup = wakeup_] { wakeup->wake(); };
 }
 
 HttpClient::~HttpClient()
@@ -145,6 +190,9 @@ struct HttpBody::Transfer {
     template <typename Ready>
     PumpEnd pump(Ready ready, std::chrono::milliseconds idle)
     {
+        // Before the first look at the interrupt, so that no wake is lost
+        // between that look and the wait.
+        const WakeupRegistration woken_here(client.wakeup(), multi);
         auto last = Clock::now();
         while (true) {
             int running = 0;

@@ -38,15 +38,26 @@ public:
 
     // Asked while a transfer of this client waits: once it answers true, the
     // transfer ends at once with kTransferInterruptedText. None by default.
+    // A waiting transfer asks it after each wait for the network, at least
+    // every 50 ms, and at once when woken.
     void set_interrupt(std::function<bool()> interrupted) { interrupted_ = std::move(interrupted); }
     bool interrupted() const { return interrupted_ && interrupted_(); }
 
+    // Wakes the transfer of this client that waits for the network, if any,
+    // so that it asks the interrupt at once; a wake that comes before the
+    // wait ends that wait as soon as it starts. Any thread may call it, also
+    // once the client is gone (then it does nothing).
+    std::function<void()> waker() const;
+
     struct Caches;
     Caches& caches() const { return *caches_; }
+    struct Wakeup;
+    Wakeup& wakeup() const { return *wakeup_; }
 
 private:
     HttpClientSettings settings_;
     std::unique_ptr<Caches> caches_;
+    std::shared_ptr<Wakeup> wakeup_;  // shared with the wakers handed out
     std::function<bool()> interrupted_;
 };
 

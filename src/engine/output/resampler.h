@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 namespace korvane {
@@ -31,12 +32,27 @@ std::array<float, 2> stereo_frame_at(std::span<const float> samples, std::size_t
 // of 8000 or less counted as 8000.
 std::size_t ring_limit(std::uint32_t output_rate);
 
+// Whose sound is appended: a playback's generation, whose frames go into the
+// ring only while the shared generation still equals it (tested under
+// ring_lock with each append, so that nothing of a superseded request gets in
+// once the request has emptied the ring), and what besides a moved generation
+// and an ended output ends a wait on the full ring: `keep_waiting`, asked
+// before each nap (a playback's: no command waiting, the channel open); none
+// asks nothing.
+struct RingTurn {
+    std::uint64_t generation = 0;
+    std::function<bool()> keep_waiting;
+};
+
 // Turns one decoded buffer (interleaved, any channel count and rate; rate 0
 // reads as 44100) into stereo at the output rate and appends it to the ring.
 // Waits while the ring is at its limit (10 ms naps, 60 ms after the 400th
-// within one output frame) and returns once every output frame of the
-// buffer has been appended.
-void resample_into_ring(ResamplerState& state, std::span<const float> samples,
-                        std::size_t channels, std::uint32_t rate, SharedAudioState& shared);
+// within one output frame). Returns true once every output frame of the
+// buffer has been appended; false, dropping the rest of the buffer, as soon
+// as the generation is no longer the turn's, or the ring is full and the
+// output has ended or `keep_waiting` says no. The state moves past the whole
+// buffer either way.
+bool resample_into_ring(ResamplerState& state, std::span<const float> samples, std::size_t channels,
+                        std::uint32_t rate, SharedAudioState& shared, const RingTurn& turn = {});
 
 }  // namespace korvane

@@ -316,6 +316,14 @@ TEST(DecodeMedia, LiveStreamThatBringsNoSoundForTheTimeBoundFails)
     EXPECT_GT(sink.frames, 20);
 }
 
+// The bytes as a live body (non-seekable, read as it comes) or in memory.
+std::unique_ptr<korvane::MediaSource> live_or_memory_source(const std::vector<std::uint8_t>& bytes, bool live)
+{
+    if (live)
+        return std::make_unique<korvane::HttpStreamSource>(std::make_unique<VectorReader>(bytes));
+    return std::make_unique<korvane::MemorySource>(bytes);
+}
+
 TEST(DecodeMedia, AacJoinedMidStreamDropsTheFramesTheDecoderCannotUse)
 {
     // What a listener received on joining a 64 kbit/s ADTS stream: a false
@@ -326,11 +334,7 @@ TEST(DecodeMedia, AacJoinedMidStreamDropsTheFramesTheDecoderCannotUse)
                                           / "tests/engine/data/aac_joined_midstream.aac");
     ASSERT_EQ(bytes.size(), 2000U);
     for (const bool live : {true, false}) {
-        std::unique_ptr<korvane::MediaSource> source;
-        if (live)
-            source = std::make_unique<korvane::HttpStreamSource>(std::make_unique<VectorReader>(bytes));
-        else
-            source = std::make_unique<korvane::MemorySource>(bytes);
+        const std::unique_ptr<korvane::MediaSource> source = live_or_memory_source(bytes, live);
         CountingSink sink;
         auto end = korvane::decode_media(*source, "aac", sink, korvane::SoundWatch{});
         ASSERT_TRUE(end.ok()) << live << ": " << end.error();
@@ -399,11 +403,7 @@ TEST(DecodeMedia, DamagedAacFrameIsDroppedAndTheStreamPlaysToItsEnd)
                                                          / "tests/engine/data/aac_damaged_frame.aac");
     ASSERT_EQ(bytes.size(), 32436U);
     for (const bool live : {true, false}) {
-        std::unique_ptr<korvane::MediaSource> source;
-        if (live)
-            source = std::make_unique<korvane::HttpStreamSource>(std::make_unique<VectorReader>(bytes));
-        else
-            source = std::make_unique<korvane::MemorySource>(bytes);
+        const std::unique_ptr<korvane::MediaSource> source = live_or_memory_source(bytes, live);
         CountingSink sink;
         auto end = korvane::decode_media(*source, "aac", sink, korvane::SoundWatch{});
         ASSERT_TRUE(end.ok()) << live << ": " << end.error();

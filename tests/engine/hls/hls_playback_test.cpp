@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -46,7 +47,9 @@ protected:
             std::filesystem::copy(entry.path(), root_.path() / entry.path().filename());
         drainer_ = std::thread([this] {
             while (!stop_drain_) {
-                {
+                // While the output is held it takes nothing, as a stalled
+                // device would, and the ring stays full.
+                if (!hold_output_) {
                     std::lock_guard lock(shared_.ring_lock);
                     drained_ += shared_.ring.size();
                     if (keep_sound_) {
@@ -77,7 +80,7 @@ protected:
     }
 
     PlaybackResult play_url(const std::string& url, std::function<bool()> until = {},
-                            std::chrono::seconds limit = 20s)
+                            std::chrono::seconds limit = 20s, const HttpClient* client = nullptr)
     {
         shared_.generation = 1;
         Playback playback(shared_, commands_, 1);
@@ -89,9 +92,12 @@ protected:
                 while (!done && !until() && std::chrono::steady_clock::now() < deadline)
                     std::this_thread::sleep_for(20ms);
                 shared_.generation.fetch_add(1);
+                // A stop empties the ring in the engine; here the output
+                // takes it again.
+                hold_output_ = false;
             });
         }
-        PlaybackResult result = play_stream(client_, playback, url);
+        PlaybackResult result = play_stream(client ? *client : client_, playback, url);
         done = true;
         if (stopper.joinable())
             stopper.join();
@@ -124,12 +130,18 @@ protected:
         return text + "#EXT-X-ENDLIST\n";
     }
 
+    // A text as the inside of a JSON string.
+    static std::string escaped(const std::string& text)
+    {
+        std::string out;
+        for (char c : text)
+            out += c == '\n' ? std::string("\\n") : c == '"' ? std::string("\\\"") : std::string(1, c);
+        return out;
+    }
+
     static std::string config_with_text(const std::string& path, const std::string& text)
     {
-        std::string escaped;
-        for (char c : text)
-            escaped += c == '\n' ? std::string("\\n") : c == '"' ? std::string("\\\"") : std::string(1, c);
-        return "{\"files\": {\"" + path + "\": {\"text\": \"" + escaped + "\"}}}";
+        return "{\"files\": {\"" + path + "\": {\"text\": \"" + escaped(text) + "\"}}}";
     }
 
     TempDir root_;
@@ -137,12 +149,19 @@ protected:
     SharedAudioState shared_;
     AudioCommandChannel commands_;
     HttpClient client_;
+    // One that gives up on a silent server after 1.5 s instead of 15 s.
+    HttpClient quick_client_{[] {
+        HttpClientSettings settings;
+        settings.read_timeout = 1500ms;
+        return settings;
+    }()};
     std::optional<TestServer> server_;
     std::thread drainer_;
     std::atomic<bool> stop_drain_{false};
     std::atomic<std::size_t> drained_{0};  // floats taken from the ring
     // Set before a playback: the drainer keeps what it takes, in order.
     std::atomic<bool> keep_sound_{false};
+    std::atomic<bool> hold_output_{false};
     std::vector<float> kept_sound_;  // ring_lock, then the test's once the playback has ended
 };
 
@@ -291,15 +310,208 @@ TEST_F(HlsPlaybackTest, ThreeBadSegmentsInARowEndWithTheThirdsText)
     ASSERT_TRUE(result.failure());
     EXPECT_EQ(result.failure()->rfind("无法识别的流：", 0), 0u) << result.failure().value_or("");
     EXPECT_EQ(server_->count("/bad.bin?3"), 1u);
-    EXPECT_EQ(server_->count("/tone.ts"), 0u);
+    // The good one may have been fetched while the third was decoded; it
+    // was not played.
+    EXPECT_EQ(sound_floats(), 0u);
 }
 
-TEST_F(HlsPlaybackTest, MissingSegmentEndsWithItsHttpStatus)
+// A segment that cannot be fetched is a bad segment like one that cannot be
+// decoded: forgiven, and the ones after it play. Each is fetched while the
+// one before it plays, and counts all the same.
+struct UnfetchedCase {
+    const char* name;
+    const char* reference;  // of the segment between two good ones
+};
+
+void PrintTo(const UnfetchedCase& c, std::ostream* os) { *os << c.name; }
+
+class HlsUnfetchedSegment : public HlsPlaybackTest, public ::testing::WithParamInterface<UnfetchedCase> {};
+
+TEST_P(HlsUnfetchedSegment, IsForgivenAndTheNextOnePlays)
 {
-    serve(R"({"files": {"/p.m3u8": {"text": "#EXTM3U\n#EXTINF:1,\ntone.ts\n#EXTINF:1,\ngone.ts\n#EXTINF:1,\ntone.ts?again\n"}, "/gone.ts": {"status": 404}}})");
-    const auto result = play("/p.m3u8");
-    EXPECT_EQ(result.failure(), "HTTP 404");
-    EXPECT_EQ(server_->count("/tone.ts?again"), 0u);
+    // What one good segment gives.
+    serve(config_with_text("/one.m3u8", vod({"tone.ts"})));
+    ASSERT_EQ(play_url(server_->url("/one.m3u8"), {}, 20s, &quick_client_).failure(), "直播已结束");
+    const std::size_t one = sound_floats();
+    ASSERT_GT(one, 0u);
+    server_.reset();
+
+    const std::string list = vod({"tone.ts?1", GetParam().reference, "tone.ts?3", "tone.ts?4"});
+    serve(R"({"files": {"/gone.ts": {"status": 404}, "/p.m3u8": {"text": ")" + escaped(list) + R"("}}})");
+    const auto result = play_url(server_->url("/p.m3u8"), {}, 20s, &quick_client_);
+    EXPECT_EQ(result.failure(), "直播已结束");
+    EXPECT_EQ(server_->count("/tone.ts?3"), 1u);
+    EXPECT_EQ(server_->count("/tone.ts?4"), 1u);
+    // Three good segments heard, not one.
+    EXPECT_GT(static_cast<double>(sound_floats() - one), 2.5 * static_cast<double>(one));
+    EXPECT_TRUE(shared_.on_air);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HlsUnfetchedSegment,
+    ::testing::Values(UnfetchedCase{"NotFound", "gone.ts"}, UnfetchedCase{"ServerError", "/status/503"},
+                      UnfetchedCase{"NoAnswerInTime", "/stall-headers?seconds=30"},
+                      UnfetchedCase{"CutBeforeItsFirstByte", "/file/tone.ts?bytes=0&claim=99999"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Three bad segments in a row end the playback with the third's text, however
+// each went bad; a good one between them starts the count afresh.
+TEST_F(HlsPlaybackTest, ThreeBadSegmentsInARowEndItHoweverEachWentBad)
+{
+    const struct {
+        std::vector<std::string> segments;
+        std::optional<std::string> failure;  // the text, or how it starts
+        bool prefix;
+    } cases[] = {
+        {{"gone.ts?1", "/status/500", "gone.ts?3", "tone.ts"}, "HTTP 404", false},
+        {{"bad.bin", "gone.ts", "/status/502", "tone.ts"}, "HTTP 502", false},
+        {{"gone.ts", "/status/500", "bad.bin", "tone.ts"}, "无法识别的流：", true},
+        {{"gone.ts?1", "gone.ts?2", "tone.ts", "gone.ts?3", "bad.bin", "tone.ts?2"}, "直播已结束", false},
+    };
+    for (const auto& c : cases) {
+        serve(R"({"files": {"/gone.ts": {"status": 404}, "/p.m3u8": {"text": ")" + escaped(vod(c.segments))
+              + R"("}}})");
+        const auto result = play("/p.m3u8");
+        ASSERT_TRUE(result.failure()) << c.segments.front();
+        if (c.prefix)
+            EXPECT_EQ(result.failure()->rfind(*c.failure, 0), 0u) << *result.failure();
+        else
+            EXPECT_EQ(result.failure(), c.failure);
+        server_.reset();
+    }
+}
+
+// A live edge that answers 404 for a segment that has just left its window:
+// the playback goes on with the next.
+TEST_F(HlsPlaybackTest, LiveSegmentGoneFromTheEdgeIsSkipped)
+{
+    serve(R"({"files": {"/seg3.ts": {"status": 404}},
+              "live": {"/live.m3u8": {"segment_file": "tone.ts", "window": 3, "prefix": "/seg", "ext": ".ts"}}})");
+    const auto result = play("/live.m3u8", [&] { return server_->count("/seg6.ts") == 1; }, 30s);
+    EXPECT_TRUE(result.ok()) << result.failure().value_or("");
+    EXPECT_EQ(server_->count("/seg3.ts"), 1u);
+    EXPECT_EQ(server_->count("/seg6.ts"), 1u) << "the playback did not go past the missing segment";
+    EXPECT_TRUE(shared_.on_air);
+}
+
+// An on-demand list none of whose segments could be fetched ends with why.
+TEST_F(HlsPlaybackTest, ListWhoseOnlySegmentIsMissingEndsWithItsStatus)
+{
+    serve(config_with_text("/p.m3u8", vod({"gone.ts"})));
+    EXPECT_EQ(play("/p.m3u8").failure(), "HTTP 404");
+}
+
+// Encrypted segments are not played: the playback ends when it reaches the
+// first, before fetching it, with a text that names the method. Segments
+// before the key, or under METHOD=NONE, play.
+TEST_F(HlsPlaybackTest, EncryptedSegmentsEndThePlaybackAtOnce)
+{
+    const std::string key = "#EXT-X-KEY:METHOD=AES-128,URI=\"key.bin\",IV=0x00000000000000000000000000000001\n";
+    const struct {
+        std::string list;
+        std::string failure;
+        bool sound;
+    } cases[] = {
+        {vod({"tone.ts?1", "tone.ts?2"}, key), "不支持加密的 HLS：AES-128", false},
+        {vod({"tone.ts?1", "tone.ts?2"}, "#EXT-X-KEY:METHOD=SAMPLE-AES,URI=\"skd://k\",KEYFORMAT=\"identity\"\n"),
+         "不支持加密的 HLS：SAMPLE-AES", false},
+        {"#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:0.5,\ntone.ts?0\n" + key + "#EXTINF:0.5,\ntone.ts?1\n",
+         "不支持加密的 HLS：AES-128", true},
+        {vod({"tone.ts?1", "tone.ts?2"}, "#EXT-X-KEY:METHOD=NONE\n"), "直播已结束", true},
+    };
+    for (const auto& c : cases) {
+        serve(config_with_text("/p.m3u8", c.list));
+        const std::size_t before = sound_floats();
+        EXPECT_EQ(play("/p.m3u8").failure(), c.failure) << c.list;
+        EXPECT_EQ(sound_floats() > before, c.sound) << c.list;
+        // The first segment under the key is never fetched.
+        EXPECT_EQ(server_->count("/tone.ts?1"), c.failure == "直播已结束" ? 1u : 0u) << c.list;
+        EXPECT_EQ(server_->count("/key.bin"), 0u);
+        server_.reset();
+    }
+}
+
+// The threads of this process.
+std::size_t thread_count()
+{
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++n;
+    return n;
+}
+
+// Six seconds of the tone in one transport-stream segment: more than the
+// ring holds.
+void write_long_segment(const std::filesystem::path& dir)
+{
+    std::ifstream in(dir / "tone.ts", std::ios::binary);
+    const Bytes tone((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Bytes joined;
+    for (int i = 0; i < 12; ++i)
+        joined.insert(joined.end(), tone.begin(), tone.end());
+    write_file(dir / "long.ts", joined);
+}
+
+// The next segment is fetched while the current one plays: with an output
+// that takes nothing, the first segment's sound fills the ring and stays
+// there, and the second is asked for all the same.
+TEST_F(HlsPlaybackTest, NextSegmentIsFetchedWhileTheCurrentOnePlays)
+{
+    write_long_segment(root_.path());
+    serve(config_with_text("/p.m3u8", vod({"long.ts", "tone.ts?next"})));
+    hold_output_ = true;
+    const auto result = play("/p.m3u8", [&] { return server_->count("/tone.ts?next") == 1; }, 15s);
+    EXPECT_TRUE(result.ok()) << result.failure().value_or("");
+    EXPECT_EQ(server_->count("/tone.ts?next"), 1u) << "the next segment was not asked for while the first played";
+}
+
+// A live playlist whose last known segment is about to play is asked for what
+// follows, so that the next one too is fetched while it plays (over a link
+// slow enough that a second has passed since the playlist came).
+TEST_F(HlsPlaybackTest, LivePlaylistIsAskedForMoreBeforeItsLastKnownSegmentPlays)
+{
+    write_long_segment(root_.path());
+    serve(R"({"link": {"latency": 1.1},
+              "live": {"/live.m3u8": {"segment_file": "long.ts", "window": 1, "prefix": "/seg", "ext": ".ts"}}})");
+    hold_output_ = true;
+    const auto result = play("/live.m3u8", [&] { return server_->count("/seg1.ts") == 1; }, 20s);
+    EXPECT_TRUE(result.ok()) << result.failure().value_or("");
+    EXPECT_EQ(server_->count("/live.m3u8"), 2u);
+    EXPECT_EQ(server_->count("/seg1.ts"), 1u) << "the next segment was not asked for while the first played";
+}
+
+// A segment being fetched ahead from a server that does not answer is given
+// up at once on a stop, and its thread with it.
+TEST_F(HlsPlaybackTest, StopEndsAFetchAheadAtOnceAndLeavesNoThread)
+{
+    write_long_segment(root_.path());
+    serve(config_with_text("/p.m3u8", vod({"long.ts", "/stall-headers?seconds=30"})));
+    const std::size_t threads = thread_count();
+    hold_output_ = true;
+    std::chrono::steady_clock::time_point stopped;
+    const auto result = play("/p.m3u8", [&] {
+        const bool asked = server_->count("/stall-headers?seconds=30") == 1;
+        if (asked)
+            stopped = std::chrono::steady_clock::now();
+        return asked;
+    }, 15s);
+    const auto ended = std::chrono::steady_clock::now();
+    EXPECT_TRUE(result.ok()) << result.failure().value_or("");
+    ASSERT_EQ(server_->count("/stall-headers?seconds=30"), 1u) << "the next segment was not fetched ahead";
+    // Well before the server's 30 s, or the client's own 15 s time-out.
+    EXPECT_LT(ended - stopped, 5s) << "the stop waited for the stalled fetch";
+    EXPECT_EQ(thread_count(), threads);
+}
+
+// A segment that cannot be fetched ahead counts like any bad segment: three
+// in a row end the playback, each fetched while the one before was handled.
+TEST_F(HlsPlaybackTest, FailuresOfFetchesAheadCount)
+{
+    write_long_segment(root_.path());
+    serve(config_with_text("/p.m3u8", vod({"long.ts", "gone.ts?1", "gone.ts?2", "gone.ts?3", "tone.ts"})));
+    EXPECT_EQ(play("/p.m3u8").failure(), "HTTP 404");
+    EXPECT_EQ(server_->count("/gone.ts?3"), 1u);
+    EXPECT_EQ(server_->count("/tone.ts"), 0u);
 }
 
 TEST_F(HlsPlaybackTest, SegmentCutOffMidBodyIsStillDecoded)
@@ -668,6 +880,28 @@ TEST_P(HlsFromAWebServer, PlaysRedirectedPlaylistsWithoutADip)
 INSTANTIATE_TEST_SUITE_P(Renditions, HlsFromAWebServer,
                          ::testing::Values("seam_tsaac", "seam_tsmp3", "seam_fmp4", "seam_adts", "seam_mp3"),
                          [](const auto& info) { return std::string(info.param).substr(5); });
+
+// An encoder-made rendition from the distribution's web server, one of whose
+// segments the server has lost: the rest of the minute plays.
+TEST_F(HlsPlaybackTest, SegmentTheWebServerLostIsSkipped)
+{
+    if (!testing::WebServer::available())
+        GTEST_SKIP() << "lighttpd is not installed (tools/install-deps.sh --test installs it)";
+    TempDir docroot;
+    std::filesystem::create_directory(docroot.path() / "hls");
+    for (const auto& entry : std::filesystem::directory_iterator(root_.path()))
+        std::filesystem::copy(entry.path(), docroot.path() / "hls" / entry.path().filename());
+    ASSERT_TRUE(std::filesystem::remove(docroot.path() / "hls" / "seam_tsaac3.ts"));
+    testing::WebServer web(docroot.path());
+    keep_sound_ = true;
+    EXPECT_EQ(play_url(web.url("/r/seam_tsaac.m3u8")).failure(), "直播已结束");
+    const Dip dip = quietest_window(taken_sound(), shared_.output_rate.load());
+    EXPECT_GT(dip.seconds, 55.0) << "the segments after the lost one were not played";
+    web.stop();
+    const auto requests = web.requests();
+    EXPECT_NE(std::find(requests.begin(), requests.end(), "GET /hls/seam_tsaac3.ts HTTP/1.1"), requests.end());
+    EXPECT_NE(std::find(requests.begin(), requests.end(), "GET /hls/seam_tsaac29.ts HTTP/1.1"), requests.end());
+}
 
 // Byte ranges answered by the web server itself (206 and the slice).
 TEST_F(HlsPlaybackTest, ByteRangesFromAWebServerPlayTheirSlices)

@@ -296,6 +296,28 @@ TEST(ParsePlaylist, SegmentsCarryTheirDurationRangeAndDiscontinuity)
     }
 }
 
+// A key applies to every segment after it until the next key; METHOD=NONE
+// ends encryption. What the method is called is kept, short and printable.
+TEST(ParsePlaylist, SegmentsCarryTheKeyMethodInForce)
+{
+    const auto info = parse_playlist(
+        "#EXTM3U\n#EXTINF:2,\nclear.ts\n"
+        "#EXT-X-KEY:METHOD=AES-128,URI=\"https://k.cn/key?id=1\",IV=0x0000000000000000000000000000000A\n"
+        "#EXTINF:2,\na.ts\n#EXTINF:2,\nb.ts\n"
+        "#EXT-X-KEY:METHOD=NONE\n#EXTINF:2,\nclear2.ts\n"
+        "#EXT-X-KEY:URI=\"k2\",METHOD=SAMPLE-AES,KEYFORMAT=\"identity\"\n#EXTINF:2,\nc.ts\n"
+        "#EXT-X-KEY:KEYFORMAT=\"x\"\n#EXTINF:2,\nd.ts\n"  // no method: the key stays
+        "#EXT-X-KEY:METHOD=\x01" "AES-256-WITH-A-NAME-FAR-TOO-LONG-TO-SHOW\n#EXTINF:2,\ne.ts\n"
+        "#EXT-X-SESSION-KEY:METHOD=AES-128,URI=\"s\"\n#EXTINF:2,\nf.ts\n",
+        "http://h.cn/a/index.m3u8");
+    const char* expected[] = {"",           "AES-128",    "AES-128",
+                              "",           "SAMPLE-AES", "SAMPLE-AES",
+                              "?AES-256-WITH-A-NAME-FAR-TOO-LON", "?AES-256-WITH-A-NAME-FAR-TOO-LON"};
+    ASSERT_EQ(info.segments.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_EQ(info.segments[i].encryption, expected[i]) << info.segments[i].url;
+}
+
 // A list of stream addresses is no media playlist: its entries carry no
 // duration, or -1.
 TEST(ParsePlaylist, OnlyMediaPlaylistsHaveSegmentDurations)
@@ -320,7 +342,7 @@ TEST(LiveStartIndex, StartsThreeTargetDurationsFromTheEnd)
         PlaylistInfo p;
         p.target_duration = target;
         for (auto d : durations)
-            p.segments.push_back(MediaSegment{"s", d, std::nullopt, false});
+            p.segments.push_back(MediaSegment{"s", d, std::nullopt, false, {}});
         return p;
     };
     // 296 segments of 2 s, target 2: the last three.

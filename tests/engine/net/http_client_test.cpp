@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using korvane::HttpClient;
@@ -195,6 +196,37 @@ TEST(HttpGet, InterruptEndsAWaitingTransferAtOnce)
     ASSERT_FALSE(response.ok());
     EXPECT_EQ(response.error(), std::string("网络错误：") + korvane::kTransferInterruptedText);
     EXPECT_LT(took, 10s);
+}
+
+// A waker from another thread reaches whichever transfer of the client waits
+// (for the header, then for the body), so the interrupt is asked at once; a
+// wake when nothing waits, or once the client is gone, does nothing.
+TEST(HttpClient, WakerMakesAWaitingTransferAskItsInterrupt)
+{
+    audio_test::StreamServer server;
+    std::function<void()> wake;
+    {
+        HttpClient client;  // the read limit is 15 s
+        wake = client.waker();
+        wake();  // nothing waits
+        std::atomic<bool> superseded{false};
+        client.set_interrupt([&] { return superseded.load(); });
+        for (const char* path : {"/stall-headers", "/file/tone.mp3?bytes=2000&stall=30"}) {
+            SCOPED_TRACE(path);
+            superseded = false;
+            std::thread newer([&] {
+                audio_test::wait_until([&] { return server.count(path) == 1; });
+                std::this_thread::sleep_for(20ms);  // into the wait
+                superseded = true;
+                wake();
+            });
+            auto response = korvane::http_get(client, server.url(path));
+            std::string error = response.ok() ? read_until_failure(*response->body).second : response.error();
+            newer.join();
+            EXPECT_NE(error.find(korvane::kTransferInterruptedText), std::string::npos) << error;
+        }
+    }
+    wake();  // the client is gone
 }
 
 TEST(HttpBody, SlowReaderGetsEveryByteOfALargeBodyInOrder)

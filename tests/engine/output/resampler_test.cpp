@@ -8,6 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -174,6 +176,49 @@ TEST(Resampler, FullRingMakesTheNextAppendWaitUntilTheOutputTakesAFrame)
     EXPECT_TRUE(returned.load());
     std::lock_guard lock(shared.ring_lock);
     EXPECT_EQ(shared.ring.size(), korvane::ring_limit(48000));
+}
+
+// A buffer whose rest is dropped (the ring full and the wait given up, or the
+// request superseded) still moves the state past it, so the next buffer of
+// the stream carries on from where it would have.
+TEST(Resampler, DroppedRestOfABufferStillMovesTheStatePastIt)
+{
+    const std::vector<float> buffer = stereo_ramp(0, 1000);
+    ResamplerState whole;
+    SharedAudioState roomy;
+    EXPECT_TRUE(korvane::resample_into_ring(whole, buffer, 2, 44100, roomy));
+
+    struct Case {
+        const char* what;
+        std::function<void(SharedAudioState&)> make;
+        korvane::RingTurn turn;
+    };
+    const auto fill = [](SharedAudioState& s) {
+        std::lock_guard lock(s.ring_lock);
+        while (s.ring.size() < korvane::ring_limit(48000) - 2 * 10)
+            s.ring.push_back(0.0F);
+    };
+    const Case cases[] = {
+        {"the wait given up", fill, {0, [] { return false; }}},
+        {"the output ended",
+         [&](SharedAudioState& s) {
+             fill(s);
+             s.output_ended = true;
+         },
+         {}},
+        {"superseded", [](SharedAudioState& s) { s.generation = 5; }, {4, {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SharedAudioState shared;
+        c.make(shared);
+        ResamplerState cut;
+        EXPECT_FALSE(korvane::resample_into_ring(cut, buffer, 2, 44100, shared, c.turn));
+        EXPECT_DOUBLE_EQ(cut.pos, whole.pos);
+        EXPECT_EQ(cut.last, whole.last);
+        std::lock_guard lock(shared.ring_lock);
+        EXPECT_LE(shared.ring.size(), korvane::ring_limit(48000));
+    }
 }
 
 TEST(SampleRing, KeepsOrderAcrossGrowthAndWrapAround)
