@@ -28,20 +28,20 @@ stage "Linux media libraries"
 bash tools/linux-libs.sh >/dev/null
 
 stage "main build"
-configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${line_tables[@]}"
 cmake --build build -j"$jobs"
 stage "main build: tests"
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
 
 if [ "${KORVANE_SKIP_SANITIZERS:-0}" != 1 ]; then
   stage "address + undefined behaviour sanitizers (core and engine)"
-  configure build-asan -DKORVANE_UI=OFF -DKORVANE_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug
+  configure build-asan -DKORVANE_UI=OFF -DKORVANE_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug "${line_tables[@]}"
   cmake --build build-asan -j"$jobs"
   stage "address + undefined behaviour sanitizers: tests"
   ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 600
 
   stage "thread sanitizer (core and engine)"
-  configure build-tsan -DKORVANE_UI=OFF -DKORVANE_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug
+  configure build-tsan -DKORVANE_UI=OFF -DKORVANE_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug "${line_tables[@]}"
   cmake --build build-tsan -j"$jobs"
   stage "thread sanitizer: tests"
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir build-tsan --output-on-failure -j"$jobs" --timeout 600
