@@ -10,3 +10,10 @@ configure() {
   fi
   cmake -S . -B "$dir" "${generator[@]}" "$@" >/dev/null
 }
+
+# For the trees the test scripts build: debug information as line tables
+# only (-g1). Stack traces from the sanitizers, from libFuzzer and from a
+# crash keep their files and lines; the compiler is spared most of what full
+# debug information costs it (about a fifth of the main build's time at -O2).
+line_tables=(-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")

@@ -14,7 +14,7 @@ targets=(fuzz_playlist fuzz_ts fuzz_adts fuzz_http_header fuzz_decoders fuzz_cat
 
 source tools/configure.sh
 CC=clang-14 CXX=clang++-14 configure build-fuzz -DKORVANE_FUZZ=ON -DKORVANE_UI=OFF -DKORVANE_TESTS=OFF \
-  -DKORVANE_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  -DKORVANE_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=RelWithDebInfo "${line_tables[@]}"
 cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]}"
 
 scratch="$(mktemp -d)"

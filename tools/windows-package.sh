@@ -2,7 +2,7 @@
 # Builds the Windows x86-64 package: installs the Debian packages it needs
 # when missing (tools/install-deps.sh --windows), cross-compiles the program
 # against the Windows SDK (tools/windows-sdk.sh, made first when it is not
-# cached) and packs what a Windows user unpacks and runs into
+# cached and tools/windows-sdk-prebuilt.sh has no prebuilt one) and packs what a Windows user unpacks and runs into
 # BUILD-DIR/korvane-VERSION-windows-x86_64.zip:
 #
 #   korvane.exe, qt.conf          the program; qt.conf points Qt at the folders below
@@ -35,6 +35,8 @@ while [ $# -gt 0 ]; do
 done
 
 bash tools/install-deps.sh --windows >&2
+# A prebuilt SDK for the same key (../shared/windows-sdk) saves its build.
+bash tools/windows-sdk-prebuilt.sh "${sdk_args[@]}"
 sdk=$(KORVANE_SDK_JOBS="${KORVANE_SDK_JOBS:-$jobs}" bash tools/windows-sdk.sh "${sdk_args[@]}" | tail -n 1)
 [ -f "$sdk/share/korvane-sdk/complete" ] || { echo "Error: no Windows SDK." >&2; exit 1; }
 

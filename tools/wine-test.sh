@@ -34,7 +34,7 @@ fi
 
 echo "== Windows layer: cross-build"
 configure "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" -DKORVANE_QT=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_TEST_LOCALE_DIR="$(cd "$build/locale" && pwd)"
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo "${line_tables[@]}" -DKORVANE_TEST_LOCALE_DIR="$(cd "$build/locale" && pwd)"
 cmake --build "$build" -j"$jobs"
 
 echo "== Windows layer: tests under Wine"

@@ -27,7 +27,10 @@ TestCase {
             spy.target = receiver
             spy.clear()
         }
-        waitForRendering(window.contentItem)
+        // The first frame may have come while the window was activated: ask
+        // for one more rather than wait out the time-out for it.
+        window.update()
+        verify(waitForRendering(window.contentItem), "no frame after the window became active")
     }
 
     function cleanup() {

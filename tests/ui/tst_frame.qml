@@ -98,7 +98,9 @@ TestCase {
         if (data.family !== "")
             text.font.family = data.family
         text.font.pixelSize = data.size
-        waitForRendering(window.contentItem)
+        // A frame even where the font stays as it was.
+        window.update()
+        verify(waitForRendering(window.contentItem), "no frame after the font was set")
         const badge = find("modelBadge")
         const group = rectOf("brandGroup")
         const needed = 13 + 7 + text.implicitWidth + 7 + badge.width

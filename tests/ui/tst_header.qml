@@ -381,7 +381,9 @@ TestCase {
 
     function test_status_bar_hint_ends_at_the_right_padding(data) {
         receiver.stationCountText = data.count
-        waitForRendering(window.contentItem)
+        // A frame even where the text stays as it was.
+        window.update()
+        verify(waitForRendering(window.contentItem), "no frame after the count was set")
         compare(find("stationCount").text, data.count)
         const hint = rectOf("shortcutHint")
         fuzzyCompare(hint[0] + hint[2], edges("statusBar").right - 16, 0.01)

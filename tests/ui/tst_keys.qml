@@ -32,7 +32,10 @@ TestCase {
             spies[name].target = receiver
             spies[name].clear()
         }
-        waitForRendering(window.contentItem)
+        // The first frame may have come while the window was activated: ask
+        // for one more rather than wait out the time-out for it.
+        window.update()
+        verify(waitForRendering(window.contentItem), "no frame after the window became active")
         tryVerify(() => find("focusScope").activeFocus, 5000, "focus scope has the keyboard")
     }
 
