@@ -4,10 +4,10 @@ the logo) in the sizes Windows asks a program file for.
 
 usage: make_receiver_icon.py OUT-DIR SIZE...
 
-Writes OUT-DIR/receiver-icon-N.png for every size N (16 to 256) (straight-alpha RGBA, the
-window's own icon) and OUT-DIR/korvane.ico holding the same pictures (the
-program file's icon: 32-bit bitmaps with their masks below 256, PNG at 256,
-as Windows' own icons are stored).
+Writes OUT-DIR/receiver-icon-N.png for every size N, 16 to 256 (RGBA with
+straight alpha: the window's own icon), and OUT-DIR/korvane.ico holding the
+same pictures (the program file's icon: 32-bit bitmaps with their masks
+below 256, PNG at 256, as Windows' own icons are stored).
 
 The mark is four shapes in one colour on a 13 x 13 ground, mapped onto the
 whole N x N picture. Each pixel's alpha is the part of its area the shapes
