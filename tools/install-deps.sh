@@ -31,6 +31,8 @@ if [ "${1:-}" = "--test" ]; then
   # The Windows layer's cross-build and its run under Wine (tools/wine-test.sh);
   # locales holds the Chinese locale's sources.
   want+=(wine wine64 locales)
+  # xprop reads the icon the window shows under Wine.
+  want+=(x11-utils)
 fi
 if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--windows" ]; then
   # The Windows SDK built from Debian's sources (tools/windows-sdk.sh) with
