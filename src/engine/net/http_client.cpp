@@ -352,12 +352,19 @@ Result<HttpResponse> http_get(const HttpClient& client, const std::string& url, 
     curl_easy_setopt(e, CURLOPT_USERAGENT, s.user_agent.c_str());
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(s.connect_timeout.count()));
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip");
+    // Through a proxy (http_proxy, https_proxy) an https address is reached
+    // by a tunnel that the proxy opens on CONNECT; the proxy's own reply to
+    // that is no part of any response and never reaches on_header, which
+    // would take its status line for a new response's.
+    curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &HttpBody::Transfer::on_header);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpBody::Transfer::on_body);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &HttpBody::Transfer::on_connected);
     curl_easy_setopt(e, CURLOPT_PREREQDATA, t.get());
+    if (!s.tls_authorities.empty())
+        curl_easy_setopt(e, CURLOPT_CAINFO, s.tls_authorities.c_str());
     if (client.caches().share != nullptr)
         curl_easy_setopt(e, CURLOPT_SHARE, client.caches().share);
     if (client.caches().ok_aliases != nullptr)
