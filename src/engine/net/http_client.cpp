@@ -2,6 +2,7 @@
 
 #include "base/ascii.h"
 #include "engine/net/http_header_line.h"
+#include "engine/net/tls_options.h"
 #include "engine/net/url_encoding.h"
 
 #include <curl/curl.h>
@@ -51,6 +52,7 @@ struct HttpClient::Caches {
     // Status lines taken as "HTTP/1.0 200": streaming servers of the
     // SHOUTcast kind answer clients that are not browsers with "ICY 200 OK".
     curl_slist* ok_aliases = nullptr;
+    long tls_options = 0;  // CURLOPT_SSL_OPTIONS (tls_options.h)
 };
 
 // The multi handle of the transfer that waits for the network now, for
@@ -98,6 +100,7 @@ HttpClient::HttpClient(HttpClientSettings settings)
 {
     init_curl_once();
     caches_->ok_aliases = curl_slist_append(nullptr, "ICY 200 OK");
+    caches_->tls_options = tls_options();
     caches_->share = curl_share_init();
     if (caches_->share != nullptr) {
         curl_share_setopt(caches_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
@@ -363,6 +366,8 @@ Result<HttpResponse> http_get(const HttpClient& client, const std::string& url, 
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &HttpBody::Transfer::on_connected);
     curl_easy_setopt(e, CURLOPT_PREREQDATA, t.get());
+    if (client.caches().tls_options != 0)
+        curl_easy_setopt(e, CURLOPT_SSL_OPTIONS, client.caches().tls_options);
     if (!s.tls_authorities.empty())
         curl_easy_setopt(e, CURLOPT_CAINFO, s.tls_authorities.c_str());
     if (client.caches().share != nullptr)
