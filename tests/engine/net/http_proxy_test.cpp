@@ -152,6 +152,22 @@ TEST_F(ThroughAProxy, StatusAtTheEndOfTheChainIsTheFailure)
     }
 }
 
+// A tunnel the proxy cannot open (nothing listens there) is a network error
+// that names the proxy's answer, not a status of the station's.
+TEST_F(ThroughAProxy, TunnelTheProxyCannotOpenIsANetworkError)
+{
+    int port = 0;
+    {
+        TestServer gone(nothing_.path(), "", TestServer::Serving::Https);
+        port = gone.port();
+    }
+    auto response = korvane::http_get(client_, "https://127.0.0.1:" + std::to_string(port) + "/a.m3u8");
+    ASSERT_FALSE(response.ok());
+    EXPECT_TRUE(response.error().starts_with("网络错误：")) << response.error();
+    EXPECT_NE(response.error().find("502"), std::string::npos) << response.error();
+    EXPECT_EQ(tunnels(), 1u);
+}
+
 // Plain http goes to the proxy as absolute addresses, with no tunnel.
 TEST_F(ThroughAProxy, PlainHttpIsSentToTheProxyWithoutATunnel)
 {
