@@ -47,9 +47,9 @@ TestServer::TestServer(const std::filesystem::path& root, const std::string& con
     if (serving == Serving::Https) {
         const auto key = tls_authority().parent_path() / "key.pem";
         args.insert(args.end(), {"--tls", tls_authority().string(), key.string()});
-    }
-    else if (serving == Serving::Proxy)
+    } else if (serving == Serving::Proxy) {
         args.emplace_back("--proxy");
+    }
     if (!config_json.empty()) {
         const auto config = files_.path() / "server-config.json";
         std::ofstream(config) << config_json;
@@ -88,8 +88,8 @@ void TestServer::stop()
 
 std::string TestServer::url(std::string_view path) const
 {
-    const char* scheme = serving_ == Serving::Https ? "https" : "http";
-    return scheme + ("://127.0.0.1:" + std::to_string(port_)) + std::string(path);
+    const std::string scheme = serving_ == Serving::Https ? "https" : "http";
+    return scheme + "://127.0.0.1:" + std::to_string(port_) + std::string(path);
 }
 
 std::vector<std::string> TestServer::requests() const

@@ -12,8 +12,10 @@ it) is no longer its parent. With --tls it serves HTTPS with that certificate
 and private key (PEM files). With --proxy it serves no routes but is an HTTP
 proxy to 127.0.0.1 alone, as a listener's proxy is: it tunnels CONNECT
 127.0.0.1:<port> (recorded as "CONNECT 127.0.0.1:<port>") and forwards a GET
-of an absolute http URL (recorded as that URL); any other host gets a 403. From Python, TestServer(root, config) serves
-the same routes from a thread of the calling process (a context manager).
+of an absolute http URL (recorded as that URL); any other host gets a 403,
+an address where nothing listens a 502. From Python, TestServer(root,
+config) serves the same routes from a thread of the calling process (a
+context manager).
 Every request's path (with its query) is recorded before it is answered: in
 REQUEST_LOG, one line each, and in TestServer.requests.
 
