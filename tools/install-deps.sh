@@ -15,7 +15,7 @@ want=(
   qt6-qpa-plugins
   libsdl2-dev libavformat-dev libavcodec-dev libavutil-dev
   libcurl4-openssl-dev nlohmann-json3-dev libicu-dev libgtest-dev googletest
-  fonts-wqy-microhei xvfb xauth ffmpeg
+  fonts-wqy-microhei xvfb xauth ffmpeg openssl
   nasm dpkg-dev xz-utils libssl-dev zlib1g-dev libpulse-dev libasound2-dev
 )
 if [ "${1:-}" = "--test" ]; then
