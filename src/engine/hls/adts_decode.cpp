@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 extern "C" {
@@ -260,6 +261,11 @@ SegmentResult decode_mpeg_audio(std::span<const std::uint8_t> data, FrameSink& s
     return decode_parsed(data, AV_CODEC_ID_MP3, kMpegAudioTexts, sink, fresh, true);
 }
 
+SegmentResult decode_mpeg_audio(std::span<const std::uint8_t> data, FrameSink& sink, KeptDecoder& kept)
+{
+    return decode_parsed(data, AV_CODEC_ID_MP3, kMpegAudioTexts, sink, kept, false);
+}
+
 SegmentResult decode_latm(std::span<const std::uint8_t> data, FrameSink& sink)
 {
     KeptDecoder fresh;
@@ -279,8 +285,36 @@ SegmentResult decode_ts_audio(const TsAudio& audio, FrameSink& sink, KeptDecoder
 
 namespace {
 
-SegmentResult decode_adts_with(std::span<const std::uint8_t> data, FrameSink& sink, KeptDecoder& kept)
+// Where the walk over ADTS frames goes on after bytes that are no frame
+// (damage in the stream): the first place from `from` on where a frame is
+// followed by another (or ends with the data); nothing when there is none.
+std::optional<std::size_t> next_adts_frame(std::span<const std::uint8_t> data, std::size_t from)
 {
+    for (std::size_t at = from; at + 7 <= data.size(); ++at) {
+        if (data[at] != 0xFF || (data[at + 1] & 0xF6) != 0xF0)
+            continue;
+        const AdtsHeader header = parse_adts_header(data, at);
+        if (!header.found)
+            continue;
+        const std::size_t end = at + header.frame_length;
+        if (end == data.size() || parse_adts_header(data, end).found || adts_frame_cut(data, end))
+            return at;
+    }
+    return std::nullopt;
+}
+
+SegmentResult decode_adts_with(std::span<const std::uint8_t> segment, FrameSink& sink, KeptDecoder& kept)
+{
+    // A frame the previous segment's end cut off goes on here.
+    std::vector<std::uint8_t> joined;
+    std::span<const std::uint8_t> data = segment;
+    if (!kept.tail.empty() && kept.holds(KeptDecoder::Path::Adts, kept.key)) {
+        joined.reserve(kept.tail.size() + segment.size());
+        joined.insert(joined.end(), kept.tail.begin(), kept.tail.end());
+        joined.insert(joined.end(), segment.begin(), segment.end());
+        data = joined;
+    }
+    kept.tail.clear();
     std::size_t i = 0;
     AdtsHeader first;
     for (; i + 7 <= data.size(); ++i) {
@@ -314,12 +348,23 @@ SegmentResult decode_adts_with(std::span<const std::uint8_t> data, FrameSink& si
         return Failure{*err};
     }
 
-    while (i + 7 <= data.size()) {
+    while (i < data.size()) {
         if (!sink.keep_going())
             return SegmentDecoded{};
         const AdtsHeader header = parse_adts_header(data, i);
-        if (!header.found)
-            return SegmentDecoded{};
+        if (!header.found) {
+            // A frame cut by the end waits for the next segment, unless
+            // frames follow inside it (then it was damage that looked like
+            // a header).
+            const auto next = next_adts_frame(data, i + 1);
+            if (!next) {
+                if (adts_frame_cut(data, i))
+                    kept.tail.assign(data.begin() + static_cast<std::ptrdiff_t>(i), data.end());
+                return SegmentDecoded{};
+            }
+            i = *next;
+            continue;
+        }
         const auto step = feeder.feed(data.data() + i + header.header_length,
                                       header.frame_length - header.header_length);
         if (step == FrameFeeder::Step::Failed)

@@ -125,14 +125,32 @@ TEST_F(DecodeAdts, WithoutAnyHeaderFails)
     EXPECT_EQ(sink.frames, 0);
 }
 
-TEST_F(DecodeAdts, AnInvalidHeaderEndsTheSegmentWithSuccess)
+// Damage between frames (a header overwritten, bytes that are no frame)
+// costs the frames it touches; the walk goes on at the next frame. (It used
+// to end the segment there, losing the rest of it.)
+TEST_F(DecodeAdts, BytesThatAreNoFrameArePassedOverToTheNextFrame)
 {
     const auto offsets = frame_offsets(adts_tone());
     ASSERT_GT(offsets.size(), 12u);
-    Bytes data = adts_tone();
-    data[offsets[10]] = 0x00;
+    RecordingSink plain;
+    ASSERT_TRUE(decode_adts(adts_tone(), plain).ok());
+
+    Bytes overwritten = adts_tone();
+    overwritten[offsets[10]] = 0x00;
+    Bytes junk = adts_tone();
+    junk.insert(junk.begin() + static_cast<std::ptrdiff_t>(offsets[10]), 300, 0xFF);
+    for (const Bytes* data : {&overwritten, &junk}) {
+        RecordingSink sink;
+        ASSERT_TRUE(decode_adts(*data, sink).ok());
+        EXPECT_GE(sink.frames, plain.frames - 2);
+        EXPECT_LE(sink.frames, plain.frames - (data == &overwritten ? 1 : 0));
+    }
+
+    // Nothing but damage after some frames: those frames, and success.
+    Bytes tail_junk(adts_tone().begin(), adts_tone().begin() + static_cast<std::ptrdiff_t>(offsets[10]));
+    tail_junk.insert(tail_junk.end(), 3000, 0x5A);
     RecordingSink sink;
-    ASSERT_TRUE(decode_adts(data, sink).ok());
+    ASSERT_TRUE(decode_adts(tail_junk, sink).ok());
     EXPECT_LE(sink.frames, 10);
     EXPECT_GE(sink.frames, 8);
 }

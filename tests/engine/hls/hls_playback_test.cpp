@@ -278,9 +278,14 @@ TEST_F(HlsPlaybackTest, Id3TaggedAndBareAdtsSegmentsPlay)
     serve(config_with_text("/aac.m3u8", vod({"id3.aac", "tone.aac"})));
     const auto result = play("/aac.m3u8");
     EXPECT_EQ(result.failure(), "直播已结束");
+    // Both on the ADTS path, the ID3 tag passed over (packed audio is one
+    // stream from segment to segment; the tagged one used to be probed on
+    // its own).
     const std::string log = log_text();
-    EXPECT_NE(log.find("开始出声 mp3 2ch 44100Hz"), std::string::npos) << log;  // the ID3 one, probed
-    EXPECT_NE(log.find("开始出声 aac 2ch 44100Hz"), std::string::npos) << log;  // the ADTS path
+    EXPECT_EQ(log.find("开始出声 mp3"), std::string::npos) << log;
+    const auto first = log.find("开始出声 aac 2ch 44100Hz");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_NE(log.find("开始出声 aac 2ch 44100Hz", first + 1), std::string::npos) << log;
     EXPECT_GT(sound_floats(), 48000u);
 }
 
@@ -925,6 +930,120 @@ TEST_F(HlsPlaybackTest, ByteRangesFromAWebServerPlayTheirSlices)
     EXPECT_GT(two_sound, 1.5 * one_sound);
     EXPECT_LT(two_sound, 2.5 * one_sound);
 }
+
+// A stream cut into segments where a careless segmenter cuts it (audio
+// packets before a segment's tables, PES packets and frames split by the
+// cut) plays as the same stream in one piece does: the same sound, sample
+// for sample, so no frame is lost and the tone's phase never jumps. With a
+// discontinuity before the third segment the stream starts afresh there, and
+// both sides of it play.
+struct CutCase {
+    const char* name;  // the rendition: NAME.m3u8, NAME_whole.m3u8, NAME_disc.m3u8
+    bool web_server;   // served by the distribution's web server, else by the test server
+};
+
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name << (c.web_server ? " from lighttpd" : ""); }
+
+class HlsCutStream : public HlsPlaybackTest, public ::testing::WithParamInterface<CutCase> {
+protected:
+    // The sound of one playback of `playlist`, which must end by itself.
+    std::vector<float> sound_of(const std::string& playlist)
+    {
+        {
+            std::lock_guard lock(shared_.ring_lock);
+            kept_sound_.clear();
+            shared_.ring.clear();
+        }
+        keep_sound_ = true;
+        const std::string url = web_ ? web_->url("/hls/" + playlist) : server_->url("/" + playlist);
+        EXPECT_EQ(play_url(url).failure(), "直播已结束") << playlist;
+        return taken_sound();
+    }
+
+    void start_server()
+    {
+        if (!GetParam().web_server) {
+            serve("{}");
+            return;
+        }
+        std::filesystem::create_directory(docroot_.path() / "hls");
+        for (const auto& entry : std::filesystem::directory_iterator(root_.path()))
+            std::filesystem::copy(entry.path(), docroot_.path() / "hls" / entry.path().filename());
+        web_.emplace(docroot_.path());
+    }
+
+    TempDir docroot_;
+    std::optional<testing::WebServer> web_;
+};
+
+// The first sample (frame) from which `a` and `b` differ by more than a
+// rounding error, or the shorter length when one is the other's start.
+std::size_t first_difference(const std::vector<float>& a, const std::vector<float>& b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (std::fabs(a[i] - b[i]) > 1e-5f)
+            return i;
+    }
+    return n;
+}
+
+// The RMS of the left channel over `frames` frames from frame `first`.
+double left_level(const std::vector<float>& sound, std::size_t first, std::size_t frames)
+{
+    double sum = 0;
+    for (std::size_t i = first; i < first + frames && 2 * i < sound.size(); ++i)
+        sum += static_cast<double>(sound[2 * i]) * sound[2 * i];
+    return std::sqrt(sum / static_cast<double>(frames));
+}
+
+TEST_P(HlsCutStream, PlaysAsTheWholeStreamDoes)
+{
+    if (GetParam().web_server && !testing::WebServer::available())
+        GTEST_SKIP() << "lighttpd is not installed (tools/install-deps.sh --test installs it)";
+    start_server();
+    const std::string name = GetParam().name;
+    const std::vector<float> whole = sound_of(name + "_whole.m3u8");
+    const std::size_t rate = shared_.output_rate.load();
+    ASSERT_GT(whole.size(), 2 * rate * 55 / 10) << "the stream in one piece holds six seconds";
+
+    const std::vector<float> cut = sound_of(name + ".m3u8");
+    const std::size_t differs = first_difference(whole, cut);
+    EXPECT_EQ(differs, whole.size()) << "the cut stream's sound departs from the whole one's at "
+                                     << static_cast<double>(differs / 2) / static_cast<double>(rate) << " s";
+    EXPECT_EQ(cut.size(), whole.size());
+}
+
+TEST_P(HlsCutStream, PlaysBothSidesOfADiscontinuity)
+{
+    if (GetParam().web_server && !testing::WebServer::available())
+        GTEST_SKIP() << "lighttpd is not installed (tools/install-deps.sh --test installs it)";
+    start_server();
+    const std::string name = GetParam().name;
+    const std::vector<float> whole = sound_of(name + "_whole.m3u8");
+    const std::vector<float> broken = sound_of(name + "_disc.m3u8");
+    const std::size_t rate = shared_.output_rate.load();
+    // The two segments before the discontinuity (about three seconds) play
+    // as the whole stream does, up to the frame the discontinuity cuts off.
+    const double same = static_cast<double>(first_difference(whole, broken) / 2) / static_cast<double>(rate);
+    EXPECT_GT(same, 2.8);
+    // The stream after it plays to its end: less only by the frames the cut
+    // left on either side, and sounding in its last second.
+    const double seconds = static_cast<double>(broken.size() / 2) / static_cast<double>(rate);
+    const double whole_seconds = static_cast<double>(whole.size() / 2) / static_cast<double>(rate);
+    EXPECT_GT(seconds, whole_seconds - 0.15);
+    EXPECT_LE(seconds, whole_seconds + 0.15);
+    EXPECT_GT(left_level(broken, broken.size() / 2 - rate, rate / 2), 0.5 * left_level(whole, rate, rate));
+}
+
+INSTANTIATE_TEST_SUITE_P(Renditions, HlsCutStream,
+                         ::testing::Values(CutCase{"cut_tsaac", false}, CutCase{"cut_tsmp3", false},
+                                           CutCase{"cut_adts", false}, CutCase{"cut_mp3", false},
+                                           CutCase{"cut_tsaac", true}, CutCase{"cut_mp3", true}),
+                         [](const auto& info) {
+                             return std::string(info.param.name).substr(4)
+                                    + (info.param.web_server ? "FromAWebServer" : "");
+                         });
 
 }  // namespace
 }  // namespace korvane

@@ -342,7 +342,7 @@ TEST(LiveStartIndex, StartsThreeTargetDurationsFromTheEnd)
         PlaylistInfo p;
         p.target_duration = target;
         for (auto d : durations)
-            p.segments.push_back(MediaSegment{"s", d, std::nullopt, false, {}});
+            p.segments.push_back(MediaSegment{"s", d, std::nullopt, false, {}, {}, {}});
         return p;
     };
     // 296 segments of 2 s, target 2: the last three.
