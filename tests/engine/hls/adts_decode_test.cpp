@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <span>
 
 #include "engine/hls/adts.h"
 #include "engine/decode/media_decoder.h"
@@ -153,6 +154,37 @@ TEST_F(DecodeAdts, BytesThatAreNoFrameArePassedOverToTheNextFrame)
     ASSERT_TRUE(decode_adts(tail_junk, sink).ok());
     EXPECT_LE(sink.frames, 10);
     EXPECT_GE(sink.frames, 8);
+}
+
+// A stream cut into two segments anywhere (inside a header, inside a frame,
+// at a frame's start) decodes with the kept decoder as the whole does: the
+// frame the cut splits is completed by the second segment.
+TEST_F(DecodeAdts, FrameCutBetweenSegmentsIsCompletedByTheNext)
+{
+    RecordingSink whole;
+    ASSERT_TRUE(decode_adts(adts_tone(), whole).ok());
+    const auto offsets = frame_offsets(adts_tone());
+    ASSERT_GT(offsets.size(), 12u);
+    for (std::size_t cut : {offsets[5] + 1, offsets[5] + 4, offsets[5] + 7, offsets[5] + 100, offsets[6]}) {
+        const std::span<const std::uint8_t> data(adts_tone());
+        KeptDecoder kept;
+        RecordingSink sink;
+        ASSERT_TRUE(decode_adts(data.first(cut), sink, kept).ok()) << cut;
+        ASSERT_TRUE(decode_adts(data.subspan(cut), sink, kept).ok()) << cut;
+        EXPECT_EQ(sink.frames, whole.frames) << "cut at " << cut;
+        EXPECT_EQ(sink.pts, whole.pts) << "cut at " << cut;
+    }
+    // After a reset (a discontinuity) the start of the cut frame is dropped
+    // and the second segment starts at its first whole frame.
+    const std::span<const std::uint8_t> data(adts_tone());
+    KeptDecoder kept;
+    RecordingSink sink;
+    ASSERT_TRUE(decode_adts(data.first(offsets[5] + 100), sink, kept).ok());
+    EXPECT_FALSE(kept.tail.empty());
+    kept.reset();
+    ASSERT_TRUE(decode_adts(data.subspan(offsets[5] + 100), sink, kept).ok());
+    EXPECT_GE(sink.frames, whole.frames - 3);
+    EXPECT_LT(sink.frames, whole.frames);
 }
 
 TEST_F(DecodeAdts, AMalformedFrameIsDroppedAndTheWalkGoesOn)

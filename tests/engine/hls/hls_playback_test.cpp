@@ -487,6 +487,30 @@ TEST_F(HlsPlaybackTest, LivePlaylistIsAskedForMoreBeforeItsLastKnownSegmentPlays
 
 // A segment being fetched ahead from a server that does not answer is given
 // up at once on a stop, and its thread with it.
+// The playlist read ahead, just before the last known segment plays, may
+// name another init section; the segment already fetched is still decoded
+// behind the one it was listed under. Here the later init section is no
+// init section at all, so the segments listed under it fail, and the
+// playback ends after three of them; the three listed under the first one
+// play whole. (The last of them used to be decoded behind the new one and
+// failed.)
+TEST_F(HlsPlaybackTest, SegmentFetchedBeforeAReloadPlaysBehindItsOwnInitSection)
+{
+    // Every answer comes 0.4 s after its request, so that the last known
+    // segment is due more than a second after the first playlist.
+    serve(R"({"link": {"latency": 0.4},
+              "live": {"/live.m3u8": {"segment_files": ["seam_fmp40.m4s", "seam_fmp41.m4s", "seam_fmp42.m4s"],
+                                      "window": 3, "prefix": "/f", "ext": ".m4s", "target": 2, "duration": "2.0",
+                                      "maps": ["/seam_init.mp4", "/bad.bin"]}}})");
+    const auto result = play("/live.m3u8", never, 30s);
+    EXPECT_TRUE(result.failure().has_value());
+    EXPECT_EQ(server_->count("/seam_init.mp4"), 1u);
+    EXPECT_EQ(server_->count("/bad.bin"), 1u);
+    const double seconds = static_cast<double>(sound_floats()) / (2.0 * shared_.output_rate.load());
+    EXPECT_GT(seconds, 5.5) << log_text();
+    EXPECT_LT(seconds, 6.5);
+}
+
 TEST_F(HlsPlaybackTest, StopEndsAFetchAheadAtOnceAndLeavesNoThread)
 {
     write_long_segment(root_.path());
