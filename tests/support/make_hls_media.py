@@ -169,6 +169,15 @@ def mid_frame(starts, offset):
     return offset
 
 
+def zero_start(data, starts, offset):
+    """A place inside a frame from `offset` on where three zero bytes begin:
+    a segment cut there starts as an MP4 segment would."""
+    at = data.find(b"\0\0\0", offset)
+    while at >= 0 and at in starts:
+        at = data.find(b"\0\0\0", at + 1)
+    return at if at >= 0 and at < offset + 20000 else mid_frame(starts, offset)
+
+
 def write_cut_playlists(out, name, whole, segments, ext, discontinuity):
     """NAME_whole.m3u8 lists the whole stream as its only segment; NAME.m3u8
     the segments; NAME_disc.m3u8 the segments with a discontinuity before the
@@ -226,7 +235,8 @@ def cut_renditions(out):
             data = f.read()
         os.remove(tmp)
         starts = frame_starts(data, kind)
-        offsets = [0] + [mid_frame(starts, int(len(data) * share)) for share in (0.26, 0.51, 0.74)] + [len(data)]
+        offsets = [0, mid_frame(starts, int(len(data) * 0.26)), zero_start(data, starts, int(len(data) * 0.51)),
+                   mid_frame(starts, int(len(data) * 0.74)), len(data)]
         segments = [data[offsets[k]:offsets[k + 1]] for k in range(4)]
         write_cut_playlists(out, name, data, segments, ext, 2)
 

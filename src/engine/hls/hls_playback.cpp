@@ -428,7 +428,12 @@ Result<SegmentTaken> HlsPlayback::play_segment(const MediaSegment& segment)
 
 Result<SegmentTaken> HlsPlayback::decode(const MediaSegment& segment, std::span<const std::uint8_t> bytes)
 {
-    const SegmentKind kind = recognise_segment(bytes);
+    SegmentKind kind = recognise_segment(bytes);
+    // A bare audio stream cut inside a frame may go on with zero bytes,
+    // which alone would read as MP4: without an MP4 box at its start, frames
+    // of bare audio say what it is.
+    if (kind == SegmentKind::Mp4 && !starts_with_mp4_box(bytes) && packed_audio_kind(bytes) != PackedAudio::Unknown)
+        kind = SegmentKind::Mp3;
     switch (kind) {
     case SegmentKind::Skip: return skipped();
     case SegmentKind::TransportStream: {

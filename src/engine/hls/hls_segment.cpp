@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 #include "engine/hls/adts.h"
 
@@ -49,6 +50,18 @@ std::size_t adts_frame_length(std::span<const std::uint8_t> bytes, std::size_t a
 }
 
 }  // namespace
+
+bool starts_with_mp4_box(std::span<const std::uint8_t> b)
+{
+    if (b.size() < 8)
+        return false;
+    const std::string_view type(reinterpret_cast<const char*>(b.data()) + 4, 4);
+    for (std::string_view box : {"ftyp", "styp", "sidx", "moof", "moov", "mdat", "free", "skip", "emsg", "prft"}) {
+        if (type == box)
+            return true;
+    }
+    return false;
+}
 
 std::size_t id3_tags_length(std::span<const std::uint8_t> b)
 {

@@ -20,6 +20,10 @@ enum class SegmentKind {
 // three zero bytes or "ftyp" anywhere; "ID3"; an ADTS sync; MP3.
 SegmentKind recognise_segment(std::span<const std::uint8_t> bytes);
 
+// Whether `bytes` start with an MP4 box of a kind that begins a file or a
+// fragment (ftyp, styp, sidx, moof, moov, mdat, free, skip, emsg, prft).
+bool starts_with_mp4_box(std::span<const std::uint8_t> bytes);
+
 // How many bytes the ID3v2 tags at the start of `bytes` take (packed audio
 // segments start with one); 0 when there is none or a tag runs past the end.
 std::size_t id3_tags_length(std::span<const std::uint8_t> bytes);
