@@ -123,5 +123,16 @@ TEST(PackedAudioKind, TellsAdtsAndMpegAudioByFramesInARow)
     }
 }
 
+// A box that begins an MP4 file or fragment, as against bare audio cut
+// where three zero bytes begin.
+TEST(StartsWithMp4Box, KnowsTheBoxesThatBeginAFileOrAFragment)
+{
+    EXPECT_TRUE(starts_with_mp4_box(with_text_at(bytes({0, 0, 0, 0x18}, 24), 4, "styp")));
+    EXPECT_TRUE(starts_with_mp4_box(with_text_at(bytes({0, 0, 0, 0x20}, 32), 4, "ftyp")));
+    EXPECT_TRUE(starts_with_mp4_box(with_text_at(bytes({0, 0, 0x01, 0x20}, 300), 4, "moof")));
+    EXPECT_FALSE(starts_with_mp4_box(bytes({0, 0, 0, 0, 0x21, 0x1A, 0x44, 0x90}, 300)));
+    EXPECT_FALSE(starts_with_mp4_box(with_text_at(bytes({0, 0, 0, 0x18}, 7), 4, "sty")));
+}
+
 }  // namespace
 }  // namespace korvane
