@@ -4,8 +4,8 @@ command-line tool: a 440 Hz sine as ADTS AAC, as transport streams carrying
 AAC, MPEG audio and LATM, as MP3, as an ID3-tagged ADTS segment, as a
 fragmented-MP4 HLS rendition with its init segment, and one undecodable
 segment; and a minute of the sine as five encoder-made HLS renditions of
-2 s segments (seam_tsaac, seam_tsmp3, seam_fmp4 by the HLS muxer, seam_adts
-and seam_mp3 by the segment muxer) for the tests that listen at the seams;
+2 s segments (seam_tsaac, seam_tsmp3, seam_fmp4 by the HLS muxer, seam_adts,
+seam_mp3 and seam_mp3tagged by the segment muxer) for the tests that listen at the seams;
 and six seconds of the sine cut as a careless segmenter cuts it (cut_*.m3u8,
 see cut_renditions) beside the same stream in one piece.
 
@@ -99,6 +99,10 @@ def seam_renditions(out):
     ffmpeg(sine + ["-c:a", "libmp3lame", "-b:a", "128k"] + segment + [
         "-segment_format", "mp3", "-segment_format_options", "id3v2_version=0:write_xing=0",
         "-segment_list", "seam_mp3.m3u8", "seam_mp3%d.mp3"], cwd=out)
+    # The segment muxer's own MP3 segments: each starts with an ID3 tag and
+    # the encoder's information frame ("Info").
+    ffmpeg(sine + ["-c:a", "libmp3lame", "-b:a", "128k"] + segment + [
+        "-segment_format", "mp3", "-segment_list", "seam_mp3tagged.m3u8", "seam_mp3tagged%d.mp3"], cwd=out)
 
 
 TS_PACKET = 188

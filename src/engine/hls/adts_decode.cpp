@@ -166,6 +166,24 @@ std::vector<std::uint8_t> parsed_key(AVCodecID id, const AVCodecContext& parsed)
     return key;
 }
 
+// Whether an MPEG audio frame is the information frame an encoder puts
+// first in a file ("Xing", "Info" or "VBRI" after the side information): it
+// carries no sound, and each segment of a stream cut into files may begin
+// with one. Decoded, it would be a frame of silence at every seam.
+bool is_information_frame(const std::uint8_t* frame, std::size_t size)
+{
+    if (size < 40 || frame[0] != 0xFF || (frame[1] & 0xE0) != 0xE0 || ((frame[1] >> 1) & 3) != 1)
+        return false;
+    const bool mpeg1 = ((frame[1] >> 3) & 3) == 3;
+    const bool mono = (frame[3] >> 6) == 3;
+    const std::size_t side_info = mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+    const std::size_t at = 4 + ((frame[1] & 1) ? 0 : 2) + side_info;
+    auto tag_at = [&](std::size_t where, const char* tag) {
+        return where + 4 <= size && std::memcmp(frame + where, tag, 4) == 0;
+    };
+    return tag_at(at, "Xing") || tag_at(at, "Info") || tag_at(36, "VBRI");
+}
+
 // Decodes an elementary stream that an FFmpeg parser splits into frames. The
 // parser is kept too: a frame cut by the segment's end is completed by the
 // next segment. `last` flushes it at the end (a segment decoded on its own).
@@ -218,6 +236,8 @@ SegmentResult decode_parsed(std::span<const std::uint8_t> data, AVCodecID parser
                 break;  // a parser that makes no progress
             continue;
         }
+        if (parser_id == AV_CODEC_ID_MP3 && is_information_frame(out, static_cast<std::size_t>(out_size)))
+            continue;
         AVCodecID id = parser_id;
         const AVCodecID parsed = kept.parse_context->codec_id;
         if (parser_id == AV_CODEC_ID_MP3 && (parsed == AV_CODEC_ID_MP1 || parsed == AV_CODEC_ID_MP2))

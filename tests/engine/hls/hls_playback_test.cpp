@@ -875,7 +875,8 @@ TEST_P(HlsSeams, NoWindowDipsBelowTheSteadyLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Renditions, HlsSeams,
-                         ::testing::Values("seam_tsaac", "seam_tsmp3", "seam_fmp4", "seam_adts", "seam_mp3"),
+                         ::testing::Values("seam_tsaac", "seam_tsmp3", "seam_fmp4", "seam_adts", "seam_mp3",
+                                           "seam_mp3tagged"),
                          [](const auto& info) { return std::string(info.param).substr(5); });
 
 // The same renditions from the distribution's web server, each playlist
