@@ -185,7 +185,7 @@ def zero_start(data, starts, offset):
 def write_cut_playlists(out, name, whole, segments, ext, discontinuity):
     """NAME_whole.m3u8 lists the whole stream as its only segment; NAME.m3u8
     the segments; NAME_disc.m3u8 the segments with a discontinuity before the
-    `discontinuity`-th."""
+    `discontinuity`-th; NAME_map.m3u8 with another init section from it on."""
     def playlist(entries, path):
         text = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXT-X-PLAYLIST-TYPE:VOD\n"
         for entry in entries:
@@ -203,6 +203,12 @@ def write_cut_playlists(out, name, whole, segments, ext, discontinuity):
         entries.append("#EXTINF:1.5,\n%s\n" % segment_name)
     playlist(["#EXTINF:6,\n%s_whole%s\n" % (name, ext)], name + "_whole.m3u8")
     playlist(entries, name + ".m3u8")
+    # Listed under another init section from there on (the sections are
+    # the first two segments' files: only their addresses differ).
+    mapped = list(entries)
+    mapped[0] = '#EXT-X-MAP:URI="%s0%s"\n' % (name, ext) + mapped[0]
+    mapped[discontinuity] = '#EXT-X-MAP:URI="%s1%s"\n' % (name, ext) + mapped[discontinuity]
+    playlist(mapped, name + "_map.m3u8")
     entries[discontinuity] = "#EXT-X-DISCONTINUITY\n" + entries[discontinuity]
     playlist(entries, name + "_disc.m3u8")
 
@@ -213,8 +219,10 @@ def cut_renditions(out):
     cut_tsmp3 (transport streams: one segment begins with 5 audio packets
     before its tables, one with 19, and every cut splits a PES packet and the
     frame it carries), cut_adts and cut_mp3 (bare streams cut at byte offsets
-    inside frames). Each with NAME_whole.m3u8 (the stream in one segment) and
-    NAME_disc.m3u8 (a discontinuity before the third segment)."""
+    inside frames; the third ADTS segment starts with three zero bytes). Each
+    with NAME_whole.m3u8 (the stream in one segment), NAME_disc.m3u8 (a
+    discontinuity before the third segment) and NAME_map.m3u8 (another init
+    section from the third segment on)."""
     sine = ["-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=6", "-ac", "2"]
     for name, codec in (("cut_tsaac", ["-c:a", "aac", "-b:a", "96k"]),
                         ("cut_tsmp3", ["-c:a", "libmp3lame", "-b:a", "128k"])):

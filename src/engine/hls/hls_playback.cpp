@@ -182,6 +182,9 @@ private:
     };
     std::deque<InitSection> inits_;
     std::shared_ptr<const std::vector<std::uint8_t>> decoded_init_;
+    // The init section the previous segment was listed under.
+    std::optional<std::string> listed_map_url_;
+    std::optional<ByteRange> listed_map_range_;
     std::deque<MediaSegment> pending_;
     SegmentMemory queued_;
     KeptDecoder kept_;
@@ -434,6 +437,12 @@ Result<SegmentTaken> HlsPlayback::decode(const MediaSegment& segment, std::span<
     // of bare audio say what it is.
     if (kind == SegmentKind::Mp4 && !starts_with_mp4_box(bytes) && packed_audio_kind(bytes) != PackedAudio::Unknown)
         kind = SegmentKind::Mp3;
+    // A segment listed under another init section is another stream (MP4
+    // fragments go on when the new section holds the same bytes).
+    if ((segment.map_url != listed_map_url_ || segment.map_range != listed_map_range_) && kind != SegmentKind::Mp4)
+        start_afresh();
+    listed_map_url_ = segment.map_url;
+    listed_map_range_ = segment.map_range;
     switch (kind) {
     case SegmentKind::Skip: return skipped();
     case SegmentKind::TransportStream: {

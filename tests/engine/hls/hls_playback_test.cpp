@@ -960,8 +960,8 @@ TEST_F(HlsPlaybackTest, ByteRangesFromAWebServerPlayTheirSlices)
 // packets before a segment's tables, PES packets and frames split by the
 // cut) plays as the same stream in one piece does: the same sound, sample
 // for sample, so no frame is lost and the tone's phase never jumps. With a
-// discontinuity before the third segment the stream starts afresh there, and
-// both sides of it play.
+// discontinuity before the third segment, or another init section from it
+// on, the stream starts afresh there, and both sides of the break play.
 struct CutCase {
     const char* name;  // the rendition: NAME.m3u8, NAME_whole.m3u8, NAME_disc.m3u8
     bool web_server;   // served by the distribution's web server, else by the test server
@@ -1022,6 +1022,10 @@ double left_level(const std::vector<float>& sound, std::size_t first, std::size_
     return std::sqrt(sum / static_cast<double>(frames));
 }
 
+// The stream broken before its third segment: what comes before the break
+// plays as the whole does, and what comes after it plays too.
+void expect_both_sides_play(const std::vector<float>& whole, const std::vector<float>& broken, std::size_t rate);
+
 TEST_P(HlsCutStream, PlaysAsTheWholeStreamDoes)
 {
     if (GetParam().web_server && !testing::WebServer::available())
@@ -1039,19 +1043,29 @@ TEST_P(HlsCutStream, PlaysAsTheWholeStreamDoes)
     EXPECT_EQ(cut.size(), whole.size());
 }
 
-TEST_P(HlsCutStream, PlaysBothSidesOfADiscontinuity)
+TEST_P(HlsCutStream, PlaysBothSidesOfABreak)
 {
     if (GetParam().web_server && !testing::WebServer::available())
         GTEST_SKIP() << "lighttpd is not installed (tools/install-deps.sh --test installs it)";
     start_server();
     const std::string name = GetParam().name;
     const std::vector<float> whole = sound_of(name + "_whole.m3u8");
-    const std::vector<float> broken = sound_of(name + "_disc.m3u8");
     const std::size_t rate = shared_.output_rate.load();
-    // The two segments before the discontinuity (about three seconds) play
-    // as the whole stream does, up to the frame the discontinuity cuts off.
+    // A discontinuity, or another init section from the third segment on.
+    for (const char* playlist : {"_disc.m3u8", "_map.m3u8"}) {
+        SCOPED_TRACE(playlist);
+        expect_both_sides_play(whole, sound_of(name + playlist), rate);
+    }
+}
+
+void expect_both_sides_play(const std::vector<float>& whole, const std::vector<float>& broken, std::size_t rate)
+{
+    // The two segments before the break (about three seconds) play as the
+    // whole stream does, up to the frame the break cuts off; from there the
+    // stream starts afresh, so its sound departs from the whole one's.
     const double same = static_cast<double>(first_difference(whole, broken) / 2) / static_cast<double>(rate);
     EXPECT_GT(same, 2.8);
+    EXPECT_LT(same, 3.6) << "the stream went on across the break";
     // The stream after it plays to its end: less only by the frames the cut
     // left on either side, and sounding in its last second.
     const double seconds = static_cast<double>(broken.size() / 2) / static_cast<double>(rate);
