@@ -8,13 +8,22 @@
 #include <span>
 
 #include "engine/hls/adts.h"
+#include "engine/hls/hls_segment.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::span<const std::uint8_t> bytes(data, size);
+    // What the HLS loop tells of bare audio segments by their first bytes.
+    if (korvane::id3_tags_length(bytes) > size)
+        __builtin_trap();
+    (void)korvane::packed_audio_kind(bytes);
+    (void)korvane::starts_with_mp4_box(bytes);
     std::size_t first = size;
     for (std::size_t i = 0; i <= size; ++i) {
         const korvane::AdtsHeader h = korvane::parse_adts_header(bytes, i);
+        // A frame cut by the end is never a whole one.
+        if (korvane::adts_frame_cut(bytes, i) && h.found)
+            __builtin_trap();
         if (!h.found)
             continue;
         if (i + h.frame_length > size || h.header_length > h.frame_length || h.sample_rate == 0 ||

@@ -4,7 +4,8 @@
 //        stream that brings no sound), hinted mp3, aac, ogg or as no format
 //   4-5  bytes in memory, as an MP3 or fragmented MP4 segment, twice in a row
 //        with the decoder kept from the first to the second
-//   6    bare ADTS audio, twice in a row with the decoder kept
+//   6    bare ADTS audio cut in two, then whole, with the decoder kept, and
+//        the two halves as one MPEG audio stream
 //   7    a transport stream: its audio demultiplexed, then decoded
 // Each decoded buffer is converted to interleaved floats as the playback
 // converts it. A decode is cut short after a number of buffers, so that one
@@ -105,10 +106,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
     case 6: {
+        // Two segments of one stream cut in the middle, then the whole again:
+        // ADTS, and MPEG audio parsed as one stream.
+        const std::size_t cut = bytes.size() / 2;
         korvane::KeptDecoder kept;
         CheckingSink next;
-        (void)korvane::decode_adts(bytes, sink, kept);
+        (void)korvane::decode_adts(bytes.first(cut), sink, kept);
+        (void)korvane::decode_adts(bytes.subspan(cut), next, kept);
         (void)korvane::decode_adts(bytes, next, kept);
+        korvane::KeptDecoder mpeg;
+        CheckingSink mpeg_sink;
+        (void)korvane::decode_mpeg_audio(bytes.first(cut), mpeg_sink, mpeg);
+        (void)korvane::decode_mpeg_audio(bytes.subspan(cut), mpeg_sink, mpeg);
         break;
     }
     case 7: {

@@ -46,7 +46,9 @@ Routes, the first that applies:
       segment_file, or with "segment_files": [names] by the segment's number
       modulo their count (segments of one stream with running timestamps);
       with "base": "/dir/" the playlist lists the names
-      relative (prefixN+ext) and they are served under /dir/.
+      relative (prefixN+ext) and they are served under /dir/. "maps":
+      [uris] puts an #EXT-X-MAP with the n-th URI before the segments of the
+      n-th GET (the last one for every later GET).
   /file/<name>          a file of ROOT; query: ct=<content type>,
                         bytes=<n> (send only the first n bytes), then
                         stall=<seconds> (hold the connection open) or close;
@@ -319,6 +321,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             lines.append("#EXT-X-PLAYLIST-TYPE:EVENT")
         if moving.get("sequence", True):
             lines.append("#EXT-X-MEDIA-SEQUENCE:%d" % (moving.get("first_sequence", 0) + start))
+        if moving.get("maps"):
+            lines.append('#EXT-X-MAP:URI="%s"' % moving["maps"][min(count, len(moving["maps"]) - 1)])
         for n in range(start, end):
             lines += ["#EXTINF:%s," % moving.get("duration", "1.0"), "%s%d%s" % (moving["prefix"], n, moving["ext"])]
         self.send_body(("\n".join(lines) + "\n").encode(), PLAYLIST_TYPE)

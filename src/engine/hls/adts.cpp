@@ -36,6 +36,20 @@ AdtsHeader parse_adts_header(std::span<const std::uint8_t> data, std::size_t pos
     return header;
 }
 
+bool adts_frame_cut(std::span<const std::uint8_t> data, std::size_t position)
+{
+    if (position >= data.size())
+        return false;
+    const std::span<const std::uint8_t> h = data.subspan(position);
+    if (h[0] != 0xFF || (h.size() > 1 && h[1] < 0xF0) || (h.size() > 2 && ((h[2] >> 2) & 0x0F) > 12))
+        return false;
+    if (h.size() < 7)
+        return true;
+    const std::uint32_t header_length = (h[1] & 0x01) ? 7 : 9;
+    const std::uint32_t frame_length = ((h[3] & 0x03u) << 11) | (static_cast<std::uint32_t>(h[4]) << 3) | (h[5] >> 5);
+    return frame_length >= header_length && frame_length > h.size();
+}
+
 std::array<std::uint8_t, 2> audio_specific_config(const AdtsHeader& header)
 {
     const std::uint32_t asc = ((header.object_type & 0x1F) << 11) | ((header.sampling_index & 0x0F) << 7)

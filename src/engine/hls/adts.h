@@ -23,6 +23,12 @@ struct AdtsHeader {
 // there are not a valid header or the frame it announces does not fit.
 AdtsHeader parse_adts_header(std::span<const std::uint8_t> data, std::size_t position);
 
+// Whether the bytes from `position` to the end of `data` are the start of an
+// ADTS frame cut by the end: a valid header whose frame runs past the end, or
+// fewer than 7 bytes that begin like a header. The rest of the frame follows
+// in the next segment of the stream.
+bool adts_frame_cut(std::span<const std::uint8_t> data, std::size_t position);
+
 // The two-byte AudioSpecificConfig for the decoder: 5 bits object type,
 // 4 bits sampling index, 4 bits channel configuration, 3 zero bits.
 std::array<std::uint8_t, 2> audio_specific_config(const AdtsHeader& header);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 extern "C" {
@@ -165,6 +166,24 @@ std::vector<std::uint8_t> parsed_key(AVCodecID id, const AVCodecContext& parsed)
     return key;
 }
 
+// Whether an MPEG audio frame is the information frame an encoder puts
+// first in a file ("Xing", "Info" or "VBRI" after the side information): it
+// carries no sound, and each segment of a stream cut into files may begin
+// with one. Decoded, it would be a frame of silence at every seam.
+bool is_information_frame(const std::uint8_t* frame, std::size_t size)
+{
+    if (size < 40 || frame[0] != 0xFF || (frame[1] & 0xE0) != 0xE0 || ((frame[1] >> 1) & 3) != 1)
+        return false;
+    const bool mpeg1 = ((frame[1] >> 3) & 3) == 3;
+    const bool mono = (frame[3] >> 6) == 3;
+    const std::size_t side_info = mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+    const std::size_t at = 4 + ((frame[1] & 1) ? 0 : 2) + side_info;
+    auto tag_at = [&](std::size_t where, const char* tag) {
+        return where + 4 <= size && std::memcmp(frame + where, tag, 4) == 0;
+    };
+    return tag_at(at, "Xing") || tag_at(at, "Info") || tag_at(36, "VBRI");
+}
+
 // Decodes an elementary stream that an FFmpeg parser splits into frames. The
 // parser is kept too: a frame cut by the segment's end is completed by the
 // next segment. `last` flushes it at the end (a segment decoded on its own).
@@ -217,6 +236,8 @@ SegmentResult decode_parsed(std::span<const std::uint8_t> data, AVCodecID parser
                 break;  // a parser that makes no progress
             continue;
         }
+        if (parser_id == AV_CODEC_ID_MP3 && is_information_frame(out, static_cast<std::size_t>(out_size)))
+            continue;
         AVCodecID id = parser_id;
         const AVCodecID parsed = kept.parse_context->codec_id;
         if (parser_id == AV_CODEC_ID_MP3 && (parsed == AV_CODEC_ID_MP1 || parsed == AV_CODEC_ID_MP2))
@@ -260,6 +281,11 @@ SegmentResult decode_mpeg_audio(std::span<const std::uint8_t> data, FrameSink& s
     return decode_parsed(data, AV_CODEC_ID_MP3, kMpegAudioTexts, sink, fresh, true);
 }
 
+SegmentResult decode_mpeg_audio(std::span<const std::uint8_t> data, FrameSink& sink, KeptDecoder& kept)
+{
+    return decode_parsed(data, AV_CODEC_ID_MP3, kMpegAudioTexts, sink, kept, false);
+}
+
 SegmentResult decode_latm(std::span<const std::uint8_t> data, FrameSink& sink)
 {
     KeptDecoder fresh;
@@ -279,8 +305,36 @@ SegmentResult decode_ts_audio(const TsAudio& audio, FrameSink& sink, KeptDecoder
 
 namespace {
 
-SegmentResult decode_adts_with(std::span<const std::uint8_t> data, FrameSink& sink, KeptDecoder& kept)
+// Where the walk over ADTS frames goes on after bytes that are no frame
+// (damage in the stream): the first place from `from` on where a frame is
+// followed by another (or ends with the data); nothing when there is none.
+std::optional<std::size_t> next_adts_frame(std::span<const std::uint8_t> data, std::size_t from)
 {
+    for (std::size_t at = from; at + 7 <= data.size(); ++at) {
+        if (data[at] != 0xFF || (data[at + 1] & 0xF6) != 0xF0)
+            continue;
+        const AdtsHeader header = parse_adts_header(data, at);
+        if (!header.found)
+            continue;
+        const std::size_t end = at + header.frame_length;
+        if (end == data.size() || parse_adts_header(data, end).found || adts_frame_cut(data, end))
+            return at;
+    }
+    return std::nullopt;
+}
+
+SegmentResult decode_adts_with(std::span<const std::uint8_t> segment, FrameSink& sink, KeptDecoder& kept)
+{
+    // A frame the previous segment's end cut off goes on here.
+    std::vector<std::uint8_t> joined;
+    std::span<const std::uint8_t> data = segment;
+    if (!kept.tail.empty() && kept.holds(KeptDecoder::Path::Adts, kept.key)) {
+        joined.reserve(kept.tail.size() + segment.size());
+        joined.insert(joined.end(), kept.tail.begin(), kept.tail.end());
+        joined.insert(joined.end(), segment.begin(), segment.end());
+        data = joined;
+    }
+    kept.tail.clear();
     std::size_t i = 0;
     AdtsHeader first;
     for (; i + 7 <= data.size(); ++i) {
@@ -314,12 +368,23 @@ SegmentResult decode_adts_with(std::span<const std::uint8_t> data, FrameSink& si
         return Failure{*err};
     }
 
-    while (i + 7 <= data.size()) {
+    while (i < data.size()) {
         if (!sink.keep_going())
             return SegmentDecoded{};
         const AdtsHeader header = parse_adts_header(data, i);
-        if (!header.found)
-            return SegmentDecoded{};
+        if (!header.found) {
+            // A frame cut by the end waits for the next segment, unless
+            // frames follow inside it (then it was damage that looked like
+            // a header).
+            const auto next = next_adts_frame(data, i + 1);
+            if (!next) {
+                if (adts_frame_cut(data, i))
+                    kept.tail.assign(data.begin() + static_cast<std::ptrdiff_t>(i), data.end());
+                return SegmentDecoded{};
+            }
+            i = *next;
+            continue;
+        }
         const auto step = feeder.feed(data.data() + i + header.header_length,
                                       header.frame_length - header.header_length);
         if (step == FrameFeeder::Step::Failed)

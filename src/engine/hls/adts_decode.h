@@ -12,8 +12,10 @@ namespace korvane {
 
 // Decodes bare ADTS audio: the first valid header anywhere in `data` sets up
 // the AAC decoder (its AudioSpecificConfig and channel set), then the frames
-// from there are fed one by one, each raw block with its timestamp. Stops
-// with success at the first invalid header or when `sink` says to stop.
+// from there are fed one by one, each raw block with its timestamp. Bytes
+// that are no frame (damage) are passed over to the next place where frames
+// follow each other; it stops with success when there is none, at the end,
+// or when `sink` says to stop.
 SegmentResult decode_adts(std::span<const std::uint8_t> data, FrameSink& sink);
 
 // Decodes an MPEG audio elementary stream (layers 1 to 3) frame by frame.
@@ -29,7 +31,10 @@ SegmentResult decode_ts_audio(const TsAudio& audio, FrameSink& sink);
 // The same, going on with the decoder (and parser) that `kept` holds from the
 // previous segment when its codec and parameters are the same, and leaving
 // this segment's in it for the next.
+// The segments are cuts of one stream: a frame that the end of one cuts off
+// is completed by the next (`kept` holds its start in between).
 SegmentResult decode_adts(std::span<const std::uint8_t> data, FrameSink& sink, KeptDecoder& kept);
+SegmentResult decode_mpeg_audio(std::span<const std::uint8_t> data, FrameSink& sink, KeptDecoder& kept);
 SegmentResult decode_ts_audio(const TsAudio& audio, FrameSink& sink, KeptDecoder& kept);
 
 }  // namespace korvane

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -146,9 +147,19 @@ private:
     // while it plays; before the last known one of a live playlist plays,
     // the playlist is asked for what follows.
     void fetch_ahead();
-    Result<SegmentTaken> decode(std::span<const std::uint8_t> bytes);
+    Result<SegmentTaken> decode(const MediaSegment& segment, std::span<const std::uint8_t> bytes);
+    // A segment of bare audio (ADTS or MPEG audio, after an ID3 tag or not).
+    Result<SegmentTaken> decode_packed(std::span<const std::uint8_t> bytes, SegmentKind kind);
     Result<SegmentTaken> count(SegmentResult decoded);
-    void fetch_init_segment(const std::string& url, const std::optional<ByteRange>& range);
+    // A segment with nothing to play: what the previous one left is dropped.
+    SegmentTaken skipped();
+    // Where the stream breaks (a discontinuity, another init section, a
+    // segment that failed or was skipped), the next segment starts afresh:
+    // nothing of the previous one is carried into it.
+    void start_afresh();
+    // The init section listed at `url` (and `range`), fetched once.
+    std::shared_ptr<const std::vector<std::uint8_t>> init_section(const std::string& url,
+                                                                  const std::optional<ByteRange>& range);
     // Naps after a reload that failed or brought nothing new, unless `ahead`.
     void reload(bool ahead = false);
     std::string give_up_text(Clock::duration quiet) const;
@@ -161,11 +172,28 @@ private:
     // as the master playlist names it), never where a redirect led, since CDN
     // redirects commonly lead to short-lived edge addresses.
     std::string reload_url_;
-    std::optional<std::string> init_url_;
-    std::optional<std::vector<std::uint8_t>> init_segment_;
+    // The init sections fetched, newest last (a few: those the queued
+    // segments were listed under), each segment decoded behind its own; and
+    // the one the previous segment was decoded behind.
+    struct InitSection {
+        std::string url;
+        std::optional<ByteRange> range;
+        std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+    };
+    std::deque<InitSection> inits_;
+    std::shared_ptr<const std::vector<std::uint8_t>> decoded_init_;
+    // The init section the previous segment was listed under.
+    std::optional<std::string> listed_map_url_;
+    std::optional<ByteRange> listed_map_range_;
     std::deque<MediaSegment> pending_;
     SegmentMemory queued_;
     KeptDecoder kept_;
+    // Consecutive segments of the rendition are one stream: the transport
+    // stream's demultiplexer and the kind of bare audio stream go on from
+    // one segment to the next, as the decoder in kept_ does.
+    TsDemuxState ts_;
+    enum class Carried { Nothing, TransportStream, Adts, MpegAudio };
+    Carried carried_ = Carried::Nothing;
     SegmentPrefetch prefetch_;  // the segment after the one playing
     Clock::time_point last_activity_;
     // When the playlist was last asked for (the first answer, or a reload).
@@ -229,7 +257,7 @@ PlaybackResult HlsPlayback::run(HttpResponse first, const std::string& url)
     last_reload_ = last_activity_;
 
     if (playlist_.map_url)
-        fetch_init_segment(*playlist_.map_url, playlist_.map_range);
+        init_section(*playlist_.map_url, playlist_.map_range);
 
     if (!playback_.is_current())
         return QuietEnd{};
@@ -307,8 +335,10 @@ void HlsPlayback::reload(bool ahead)
     // Each answer's references are relative to where that answer came from.
     const std::string& base = response->url.empty() ? reload_url_ : response->url;
     PlaylistInfo fresh = parse_playlist(text ? std::string_view(*text) : std::string_view(), base);
-    if (fresh.map_url && fresh.map_url != init_url_)
-        fetch_init_segment(*fresh.map_url, fresh.map_range);
+    // A new init section is fetched now, before its segments are due; the
+    // segments already queued keep the one they were listed under.
+    if (fresh.map_url)
+        init_section(*fresh.map_url, fresh.map_range);
     const std::vector<std::size_t> added = queued_.take_new(fresh);
     for (std::size_t index : added)
         pending_.push_back(std::move(fresh.segments[index]));
@@ -331,15 +361,35 @@ void HlsPlayback::fetch_ahead()
     });
 }
 
-void HlsPlayback::fetch_init_segment(const std::string& url, const std::optional<ByteRange>& range)
+std::shared_ptr<const std::vector<std::uint8_t>> HlsPlayback::init_section(const std::string& url,
+                                                                           const std::optional<ByteRange>& range)
 {
-    init_url_ = url;
+    for (const InitSection& held : inits_) {
+        if (held.url == url && held.range == range)
+            return held.bytes;
+    }
     auto body = fetch_body(client_, url, range, segment_deadline(playlist_.target_duration));
-    // A new init section starts the decoder afresh.
-    std::vector<std::uint8_t> bytes = body ? std::move(*body) : std::vector<std::uint8_t>();
-    if (init_segment_ && *init_segment_ != bytes)
-        kept_.reset();
-    init_segment_ = std::move(bytes);
+    // An init section that cannot be had leaves its segments on their own.
+    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(body ? std::move(*body) : std::vector<std::uint8_t>());
+    inits_.push_back(InitSection{url, range, bytes});
+    // The segments queued are listed under the last few at most.
+    constexpr std::size_t kHeldInits = 3;
+    if (inits_.size() > kHeldInits)
+        inits_.pop_front();
+    return bytes;
+}
+
+void HlsPlayback::start_afresh()
+{
+    kept_.reset();
+    ts_ = TsDemuxState{};
+    carried_ = Carried::Nothing;
+}
+
+SegmentTaken HlsPlayback::skipped()
+{
+    start_afresh();
+    return SegmentTaken::Skipped;
 }
 
 Result<SegmentTaken> HlsPlayback::count(SegmentResult decoded)
@@ -350,7 +400,7 @@ Result<SegmentTaken> HlsPlayback::count(SegmentResult decoded)
     }
     segment_error_ = decoded.error();
     // What a failed segment left in the decoder is not to be trusted.
-    kept_.reset();
+    start_afresh();
     if (failures_ >= 2)
         return Failure{decoded.error()};
     ++failures_;
@@ -360,7 +410,7 @@ Result<SegmentTaken> HlsPlayback::count(SegmentResult decoded)
 Result<SegmentTaken> HlsPlayback::play_segment(const MediaSegment& segment)
 {
     if (segment.range && segment.range->length == 0)
-        return SegmentTaken::Skipped;
+        return skipped();
     auto body = prefetch_.holds(segment)
                     ? prefetch_.take()
                     : fetch_body(client_, segment.url, segment.range, deadline_of(segment, playlist_.target_duration));
@@ -375,46 +425,97 @@ Result<SegmentTaken> HlsPlayback::play_segment(const MediaSegment& segment)
     playback_.reached(StartStep::FirstSegment);
     fetch_ahead();
     if (segment.discontinuity)
-        kept_.reset();
-    return decode(*body);
+        start_afresh();
+    return decode(segment, *body);
 }
 
-Result<SegmentTaken> HlsPlayback::decode(std::span<const std::uint8_t> bytes)
+Result<SegmentTaken> HlsPlayback::decode(const MediaSegment& segment, std::span<const std::uint8_t> bytes)
 {
-    const SegmentKind kind = recognise_segment(bytes);
+    SegmentKind kind = recognise_segment(bytes);
+    // A bare audio stream cut inside a frame may go on with zero bytes,
+    // which alone would read as MP4: without an MP4 box at its start, frames
+    // of bare audio say what it is.
+    if (kind == SegmentKind::Mp4 && !starts_with_mp4_box(bytes) && packed_audio_kind(bytes) != PackedAudio::Unknown)
+        kind = SegmentKind::Mp3;
+    // A segment listed under another init section is another stream (MP4
+    // fragments go on when the new section holds the same bytes).
+    if ((segment.map_url != listed_map_url_ || segment.map_range != listed_map_range_) && kind != SegmentKind::Mp4)
+        start_afresh();
+    listed_map_url_ = segment.map_url;
+    listed_map_range_ = segment.map_range;
     switch (kind) {
-    case SegmentKind::Skip: return SegmentTaken::Skipped;
+    case SegmentKind::Skip: return skipped();
     case SegmentKind::TransportStream: {
-        const TsAudio audio = demux_ts_audio(bytes);
+        if (carried_ != Carried::TransportStream)
+            start_afresh();
+        const TsAudio audio = demux_ts_audio(bytes, ts_);
         if (audio.bytes.size() <= kMinTsAudio)
-            return SegmentTaken::Skipped;
+            return skipped();
+        carried_ = Carried::TransportStream;
         return count(decode_ts_audio(audio, sound_, kept_));
     }
     case SegmentKind::Mp4: {
-        if (!init_segment_) {
+        // Fragments go on through the kept decoder (its key tells a new
+        // track); nothing else of another kind of stream is carried.
+        if (carried_ != Carried::Nothing)
+            start_afresh();
+        const auto init = segment.map_url ? init_section(*segment.map_url, segment.map_range) : nullptr;
+        // A new init section starts the decoder afresh.
+        if (init && decoded_init_ && init != decoded_init_ && *init != *decoded_init_)
+            start_afresh();
+        if (init)
+            decoded_init_ = init;
+        if (!init) {
             if (bytes.size() < kMinSegmentData)
-                return SegmentTaken::Skipped;
+                return skipped();
             return count(decode_segment_media(bytes, "mp4", sound_, kept_));
         }
         std::vector<std::uint8_t> data;
-        data.reserve(init_segment_->size() + bytes.size());
-        data.insert(data.end(), init_segment_->begin(), init_segment_->end());
+        data.reserve(init->size() + bytes.size());
+        data.insert(data.end(), init->begin(), init->end());
         data.insert(data.end(), bytes.begin(), bytes.end());
         if (data.size() < kMinSegmentData)
-            return SegmentTaken::Skipped;
+            return skipped();
         return count(decode_segment_media(data, "mp4", sound_, kept_));
     }
     case SegmentKind::Adts:
-        if (bytes.size() < kMinSegmentData)
-            return SegmentTaken::Skipped;
-        return count(decode_adts(bytes, sound_, kept_));
     case SegmentKind::Mp3Id3:
     case SegmentKind::Mp3:
         if (bytes.size() < kMinSegmentData)
-            return SegmentTaken::Skipped;
+            return skipped();
+        return decode_packed(bytes, kind);
+    }
+    return skipped();
+}
+
+Result<SegmentTaken> HlsPlayback::decode_packed(std::span<const std::uint8_t> bytes, SegmentKind kind)
+{
+    // The ID3 tag of packed audio is no part of the audio stream.
+    const std::span<const std::uint8_t> audio = bytes.subspan(id3_tags_length(bytes));
+    const PackedAudio found = packed_audio_kind(audio);
+    // A segment goes on from the previous one unless it holds another kind
+    // of stream; its first bytes may be the rest of a frame the previous one
+    // cut off.
+    Carried stream = carried_;
+    if ((stream != Carried::Adts && stream != Carried::MpegAudio)
+        || (found == PackedAudio::Adts && stream != Carried::Adts)
+        || (found == PackedAudio::MpegAudio && stream != Carried::MpegAudio)) {
+        if (stream != Carried::Nothing)
+            start_afresh();
+        stream = found == PackedAudio::Adts       ? Carried::Adts
+                 : found == PackedAudio::MpegAudio ? Carried::MpegAudio
+                 : kind == SegmentKind::Adts       ? Carried::Adts
+                                                   : Carried::Nothing;
+    }
+    carried_ = stream;
+    switch (stream) {
+    case Carried::Adts: return count(decode_adts(audio, sound_, kept_));
+    case Carried::MpegAudio: return count(decode_mpeg_audio(audio, sound_, kept_));
+    default:
+        // Anything else is left to the codec library's reader, as a whole
+        // segment on its own.
         return count(decode_segment_media(bytes, "mp3", sound_, kept_));
     }
-    return SegmentTaken::Skipped;
 }
 
 }  // namespace

@@ -255,6 +255,10 @@ PlaylistInfo parse_playlist(std::string_view text, std::string_view base_url)
     // so that thousands of repeated tags cost no more than one.
     std::optional<std::string_view> variant_ref;
     std::optional<std::string_view> map_ref;
+    // The map in force for the next segment, resolved once per map tag that
+    // a segment follows.
+    std::optional<std::string> segment_map;
+    bool segment_map_stale = false;
     // Tags that describe the next URI line.
     std::optional<float> duration;
     std::optional<ByteRange> range;
@@ -276,6 +280,7 @@ PlaylistInfo parse_playlist(std::string_view text, std::string_view base_url)
         if (starts_with(line, "#EXT-X-MAP:")) {
             if (auto uri = map_uri(line)) {
                 map_ref = *uri;
+                segment_map_stale = true;
                 info.map_range.reset();
                 if (auto attribute = quoted_attribute(line, "BYTERANGE"))
                     info.map_range = parse_byte_range(*attribute, std::nullopt);
@@ -310,9 +315,14 @@ PlaylistInfo parse_playlist(std::string_view text, std::string_view base_url)
                 variant_ref = line;
             } else if (segment_bytes <= kPlaylistSegmentBytesLimit) {
                 std::string uri = resolve_url(base_url, line);
-                segment_bytes += uri.size() + sizeof(MediaSegment);
+                if (segment_map_stale) {
+                    segment_map = resolve_url(base_url, *map_ref);
+                    segment_map_stale = false;
+                }
+                segment_bytes += uri.size() + sizeof(MediaSegment) + (segment_map ? segment_map->size() : 0);
                 if (segment_bytes <= kPlaylistSegmentBytesLimit)
-                    info.segments.push_back(MediaSegment{std::move(uri), duration, range, discontinuity, encryption});
+                    info.segments.push_back(MediaSegment{std::move(uri), duration, range, discontinuity, encryption,
+                                                         segment_map, info.map_range});
             }
             previous_range_end = range ? std::optional(range->offset + range->length) : std::nullopt;
             variant_pending = false;

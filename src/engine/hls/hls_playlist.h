@@ -25,6 +25,10 @@ struct MediaSegment {
     // The METHOD of the #EXT-X-KEY in force for it (AES-128, SAMPLE-AES...);
     // empty when its bytes are not encrypted (no key, or METHOD=NONE).
     std::string encryption;
+    // The init section it was listed under: the URI and BYTERANGE of the
+    // last #EXT-X-MAP: with a URI before it, if any.
+    std::optional<std::string> map_url;
+    std::optional<ByteRange> map_range;
 };
 
 // What the HLS playback uses of a playlist, master or media.

@@ -21,8 +21,9 @@ using ParserPtr = std::unique_ptr<AVCodecParserContext, ParserCloser>;
 // frame split across the cut), and every seam dips or falls silent. So the
 // decode paths keep it, with the parser that splits an elementary stream,
 // and open a new one only when a segment's codec or stream parameters differ
-// from those it was opened for; the HLS loop resets it at a discontinuity, a
-// new init section and after a failed segment.
+// from those it was opened for; the HLS loop resets it where the stream
+// breaks: at a discontinuity, a new init section, and after a failed or
+// skipped segment.
 struct KeptDecoder {
     // Which decode path made it.
     enum class Path { None, Adts, Parsed, Media };
@@ -39,6 +40,9 @@ struct KeptDecoder {
     int parser_codec = 0;  // the codec id the parser was made for
     // The timestamp of the next packet handed to the decoder.
     std::int64_t next_pts = 0;
+    // The ADTS path: the start of a frame cut by the previous segment's end,
+    // which the next segment completes.
+    std::vector<std::uint8_t> tail;
 
     // The next segment starts afresh.
     void reset() { *this = KeptDecoder{}; }

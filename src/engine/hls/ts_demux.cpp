@@ -16,6 +16,38 @@ bool is_audio_stream_type(std::uint8_t type)
            || type == kStreamTypeAacLatm;
 }
 
+// Takes one payload of the audio PID: the bytes of a PES header are collected
+// until it is behind (or the bytes turn out to be no PES header), the rest
+// goes to the elementary stream; as flush_pes would take the whole packet.
+void take_pes_payload(TsDemuxState& state, std::span<const std::uint8_t> payload, std::vector<std::uint8_t>& elementary)
+{
+    if (state.in_payload) {
+        elementary.insert(elementary.end(), payload.begin(), payload.end());
+        return;
+    }
+    std::vector<std::uint8_t>& head = state.head;
+    head.insert(head.end(), payload.begin(), payload.end());
+    if (head.size() >= 3 && !(head[0] == 0x00 && head[1] == 0x00 && head[2] == 0x01)) {
+        elementary.insert(elementary.end(), head.begin(), head.end());
+    } else if (head.size() >= 10 && 9 + static_cast<std::size_t>(head[8]) < head.size()) {
+        const std::size_t header = 9 + static_cast<std::size_t>(head[8]);
+        elementary.insert(elementary.end(), head.begin() + static_cast<std::ptrdiff_t>(header), head.end());
+    } else {
+        return;  // the header goes on in the next packet
+    }
+    head.clear();
+    state.in_payload = true;
+}
+
+// The PES packet being collected has ended.
+void end_pes(TsDemuxState& state, std::vector<std::uint8_t>& elementary)
+{
+    if (!state.in_payload)
+        flush_pes(state.head, elementary);
+    state.head.clear();
+    state.in_payload = false;
+}
+
 }  // namespace
 
 std::optional<std::span<const std::uint8_t>> psi_section(std::span<const std::uint8_t> payload)
@@ -48,11 +80,15 @@ void flush_pes(std::vector<std::uint8_t>& pes, std::vector<std::uint8_t>& elemen
 
 TsAudio demux_ts_audio(std::span<const std::uint8_t> segment)
 {
-    TsAudio out;
-    std::optional<std::uint16_t> pmt_pid;
-    std::optional<std::uint16_t> audio_pid;
-    std::vector<std::uint8_t> pes;
+    TsDemuxState state;
+    TsAudio out = demux_ts_audio(segment, state);
+    end_pes(state, out.bytes);
+    return out;
+}
 
+TsAudio demux_ts_audio(std::span<const std::uint8_t> segment, TsDemuxState& state)
+{
+    TsAudio out;
     for (std::size_t offset = 0; offset < segment.size(); offset += kPacketSize) {
         if (segment.size() - offset < kPacketSize)
             break;
@@ -73,11 +109,11 @@ TsAudio demux_ts_audio(std::span<const std::uint8_t> segment)
             if (section && section->size() >= 12 && (*section)[0] == 0x00) {
                 const std::uint16_t program_map = pid_of((*section)[10], (*section)[11]);
                 if (program_map != 0x0010)
-                    pmt_pid = program_map;
+                    state.pmt_pid = program_map;
             }
-        } else if (pmt_pid && pid == *pmt_pid) {
+        } else if (state.pmt_pid && pid == *state.pmt_pid) {
             const auto section = psi_section(payload);
-            if (!section || section->size() < 13 || (*section)[0] != 0x02 || audio_pid)
+            if (!section || section->size() < 13 || (*section)[0] != 0x02 || state.audio_pid)
                 continue;
             const std::span<const std::uint8_t> s = *section;
             const std::size_t info_length = ((s[10] & 0x0F) << 8) | s[11];
@@ -85,19 +121,19 @@ TsAudio demux_ts_audio(std::span<const std::uint8_t> segment)
                 continue;
             for (std::size_t at = 12 + info_length; at + 5 <= s.size();) {
                 if (is_audio_stream_type(s[at])) {
-                    audio_pid = pid_of(s[at + 1], s[at + 2]);
-                    out.stream_type = s[at];
+                    state.audio_pid = pid_of(s[at + 1], s[at + 2]);
+                    state.stream_type = s[at];
                     break;
                 }
                 at += 5 + (((s[at + 3] & 0x0F) << 8) | s[at + 4]);
             }
-        } else if (audio_pid && pid == *audio_pid) {
+        } else if (state.audio_pid && pid == *state.audio_pid) {
             if (packet[1] & 0x40)
-                flush_pes(pes, out.bytes);
-            pes.insert(pes.end(), payload.begin(), payload.end());
+                end_pes(state, out.bytes);
+            take_pes_payload(state, payload, out.bytes);
         }
     }
-    flush_pes(pes, out.bytes);
+    out.stream_type = state.stream_type;
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <span>
 
 #include "engine/hls/adts.h"
 #include "engine/decode/media_decoder.h"
@@ -125,16 +126,65 @@ TEST_F(DecodeAdts, WithoutAnyHeaderFails)
     EXPECT_EQ(sink.frames, 0);
 }
 
-TEST_F(DecodeAdts, AnInvalidHeaderEndsTheSegmentWithSuccess)
+// Damage between frames (a header overwritten, bytes that are no frame)
+// costs the frames it touches; the walk goes on at the next frame. (It used
+// to end the segment there, losing the rest of it.)
+TEST_F(DecodeAdts, BytesThatAreNoFrameArePassedOverToTheNextFrame)
 {
     const auto offsets = frame_offsets(adts_tone());
     ASSERT_GT(offsets.size(), 12u);
-    Bytes data = adts_tone();
-    data[offsets[10]] = 0x00;
+    RecordingSink plain;
+    ASSERT_TRUE(decode_adts(adts_tone(), plain).ok());
+
+    Bytes overwritten = adts_tone();
+    overwritten[offsets[10]] = 0x00;
+    Bytes junk = adts_tone();
+    junk.insert(junk.begin() + static_cast<std::ptrdiff_t>(offsets[10]), 300, 0xFF);
+    for (const Bytes* data : {&overwritten, &junk}) {
+        RecordingSink sink;
+        ASSERT_TRUE(decode_adts(*data, sink).ok());
+        EXPECT_GE(sink.frames, plain.frames - 2);
+        EXPECT_LE(sink.frames, plain.frames - (data == &overwritten ? 1 : 0));
+    }
+
+    // Nothing but damage after some frames: those frames, and success.
+    Bytes tail_junk(adts_tone().begin(), adts_tone().begin() + static_cast<std::ptrdiff_t>(offsets[10]));
+    tail_junk.insert(tail_junk.end(), 3000, 0x5A);
     RecordingSink sink;
-    ASSERT_TRUE(decode_adts(data, sink).ok());
+    ASSERT_TRUE(decode_adts(tail_junk, sink).ok());
     EXPECT_LE(sink.frames, 10);
     EXPECT_GE(sink.frames, 8);
+}
+
+// A stream cut into two segments anywhere (inside a header, inside a frame,
+// at a frame's start) decodes with the kept decoder as the whole does: the
+// frame the cut splits is completed by the second segment.
+TEST_F(DecodeAdts, FrameCutBetweenSegmentsIsCompletedByTheNext)
+{
+    RecordingSink whole;
+    ASSERT_TRUE(decode_adts(adts_tone(), whole).ok());
+    const auto offsets = frame_offsets(adts_tone());
+    ASSERT_GT(offsets.size(), 12u);
+    for (std::size_t cut : {offsets[5] + 1, offsets[5] + 4, offsets[5] + 7, offsets[5] + 100, offsets[6]}) {
+        const std::span<const std::uint8_t> data(adts_tone());
+        KeptDecoder kept;
+        RecordingSink sink;
+        ASSERT_TRUE(decode_adts(data.first(cut), sink, kept).ok()) << cut;
+        ASSERT_TRUE(decode_adts(data.subspan(cut), sink, kept).ok()) << cut;
+        EXPECT_EQ(sink.frames, whole.frames) << "cut at " << cut;
+        EXPECT_EQ(sink.pts, whole.pts) << "cut at " << cut;
+    }
+    // After a reset (a discontinuity) the start of the cut frame is dropped
+    // and the second segment starts at its first whole frame.
+    const std::span<const std::uint8_t> data(adts_tone());
+    KeptDecoder kept;
+    RecordingSink sink;
+    ASSERT_TRUE(decode_adts(data.first(offsets[5] + 100), sink, kept).ok());
+    EXPECT_FALSE(kept.tail.empty());
+    kept.reset();
+    ASSERT_TRUE(decode_adts(data.subspan(offsets[5] + 100), sink, kept).ok());
+    EXPECT_GE(sink.frames, whole.frames - 3);
+    EXPECT_LT(sink.frames, whole.frames);
 }
 
 TEST_F(DecodeAdts, AMalformedFrameIsDroppedAndTheWalkGoesOn)

@@ -278,9 +278,14 @@ TEST_F(HlsPlaybackTest, Id3TaggedAndBareAdtsSegmentsPlay)
     serve(config_with_text("/aac.m3u8", vod({"id3.aac", "tone.aac"})));
     const auto result = play("/aac.m3u8");
     EXPECT_EQ(result.failure(), "直播已结束");
+    // Both on the ADTS path, the ID3 tag passed over (packed audio is one
+    // stream from segment to segment; the tagged one used to be probed on
+    // its own).
     const std::string log = log_text();
-    EXPECT_NE(log.find("开始出声 mp3 2ch 44100Hz"), std::string::npos) << log;  // the ID3 one, probed
-    EXPECT_NE(log.find("开始出声 aac 2ch 44100Hz"), std::string::npos) << log;  // the ADTS path
+    EXPECT_EQ(log.find("开始出声 mp3"), std::string::npos) << log;
+    const auto first = log.find("开始出声 aac 2ch 44100Hz");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_NE(log.find("开始出声 aac 2ch 44100Hz", first + 1), std::string::npos) << log;
     EXPECT_GT(sound_floats(), 48000u);
 }
 
@@ -482,6 +487,30 @@ TEST_F(HlsPlaybackTest, LivePlaylistIsAskedForMoreBeforeItsLastKnownSegmentPlays
 
 // A segment being fetched ahead from a server that does not answer is given
 // up at once on a stop, and its thread with it.
+// The playlist read ahead, just before the last known segment plays, may
+// name another init section; the segment already fetched is still decoded
+// behind the one it was listed under. Here the later init section is no
+// init section at all, so the segments listed under it fail, and the
+// playback ends after three of them; the three listed under the first one
+// play whole. (The last of them used to be decoded behind the new one and
+// failed.)
+TEST_F(HlsPlaybackTest, SegmentFetchedBeforeAReloadPlaysBehindItsOwnInitSection)
+{
+    // Every answer comes 0.4 s after its request, so that the last known
+    // segment is due more than a second after the first playlist.
+    serve(R"({"link": {"latency": 0.4},
+              "live": {"/live.m3u8": {"segment_files": ["seam_fmp40.m4s", "seam_fmp41.m4s", "seam_fmp42.m4s"],
+                                      "window": 3, "prefix": "/f", "ext": ".m4s", "target": 2, "duration": "2.0",
+                                      "maps": ["/seam_init.mp4", "/bad.bin"]}}})");
+    const auto result = play("/live.m3u8", never, 30s);
+    EXPECT_TRUE(result.failure().has_value());
+    EXPECT_EQ(server_->count("/seam_init.mp4"), 1u);
+    EXPECT_EQ(server_->count("/bad.bin"), 1u);
+    const double seconds = static_cast<double>(sound_floats()) / (2.0 * shared_.output_rate.load());
+    EXPECT_GT(seconds, 5.5) << log_text();
+    EXPECT_LT(seconds, 6.5);
+}
+
 TEST_F(HlsPlaybackTest, StopEndsAFetchAheadAtOnceAndLeavesNoThread)
 {
     write_long_segment(root_.path());
@@ -846,7 +875,8 @@ TEST_P(HlsSeams, NoWindowDipsBelowTheSteadyLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Renditions, HlsSeams,
-                         ::testing::Values("seam_tsaac", "seam_tsmp3", "seam_fmp4", "seam_adts", "seam_mp3"),
+                         ::testing::Values("seam_tsaac", "seam_tsmp3", "seam_fmp4", "seam_adts", "seam_mp3",
+                                           "seam_mp3tagged"),
                          [](const auto& info) { return std::string(info.param).substr(5); });
 
 // The same renditions from the distribution's web server, each playlist
@@ -925,6 +955,134 @@ TEST_F(HlsPlaybackTest, ByteRangesFromAWebServerPlayTheirSlices)
     EXPECT_GT(two_sound, 1.5 * one_sound);
     EXPECT_LT(two_sound, 2.5 * one_sound);
 }
+
+// A stream cut into segments where a careless segmenter cuts it (audio
+// packets before a segment's tables, PES packets and frames split by the
+// cut) plays as the same stream in one piece does: the same sound, sample
+// for sample, so no frame is lost and the tone's phase never jumps. With a
+// discontinuity before the third segment, or another init section from it
+// on, the stream starts afresh there, and both sides of the break play.
+struct CutCase {
+    const char* name;  // the rendition: NAME.m3u8, NAME_whole.m3u8, NAME_disc.m3u8
+    bool web_server;   // served by the distribution's web server, else by the test server
+};
+
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name << (c.web_server ? " from lighttpd" : ""); }
+
+class HlsCutStream : public HlsPlaybackTest, public ::testing::WithParamInterface<CutCase> {
+protected:
+    // The sound of one playback of `playlist`, which must end by itself.
+    std::vector<float> sound_of(const std::string& playlist)
+    {
+        {
+            std::lock_guard lock(shared_.ring_lock);
+            kept_sound_.clear();
+            shared_.ring.clear();
+        }
+        keep_sound_ = true;
+        const std::string url = web_ ? web_->url("/hls/" + playlist) : server_->url("/" + playlist);
+        EXPECT_EQ(play_url(url).failure(), "直播已结束") << playlist;
+        return taken_sound();
+    }
+
+    void start_server()
+    {
+        if (!GetParam().web_server) {
+            serve("{}");
+            return;
+        }
+        std::filesystem::create_directory(docroot_.path() / "hls");
+        for (const auto& entry : std::filesystem::directory_iterator(root_.path()))
+            std::filesystem::copy(entry.path(), docroot_.path() / "hls" / entry.path().filename());
+        web_.emplace(docroot_.path());
+    }
+
+    TempDir docroot_;
+    std::optional<testing::WebServer> web_;
+};
+
+// The first sample (frame) from which `a` and `b` differ by more than a
+// rounding error, or the shorter length when one is the other's start.
+std::size_t first_difference(const std::vector<float>& a, const std::vector<float>& b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (std::fabs(a[i] - b[i]) > 1e-5f)
+            return i;
+    }
+    return n;
+}
+
+// The RMS of the left channel over `frames` frames from frame `first`.
+double left_level(const std::vector<float>& sound, std::size_t first, std::size_t frames)
+{
+    double sum = 0;
+    for (std::size_t i = first; i < first + frames && 2 * i < sound.size(); ++i)
+        sum += static_cast<double>(sound[2 * i]) * sound[2 * i];
+    return std::sqrt(sum / static_cast<double>(frames));
+}
+
+// The stream broken before its third segment: what comes before the break
+// plays as the whole does, and what comes after it plays too.
+void expect_both_sides_play(const std::vector<float>& whole, const std::vector<float>& broken, std::size_t rate);
+
+TEST_P(HlsCutStream, PlaysAsTheWholeStreamDoes)
+{
+    if (GetParam().web_server && !testing::WebServer::available())
+        GTEST_SKIP() << "lighttpd is not installed (tools/install-deps.sh --test installs it)";
+    start_server();
+    const std::string name = GetParam().name;
+    const std::vector<float> whole = sound_of(name + "_whole.m3u8");
+    const std::size_t rate = shared_.output_rate.load();
+    ASSERT_GT(whole.size(), 2 * rate * 55 / 10) << "the stream in one piece holds six seconds";
+
+    const std::vector<float> cut = sound_of(name + ".m3u8");
+    const std::size_t differs = first_difference(whole, cut);
+    EXPECT_EQ(differs, whole.size()) << "the cut stream's sound departs from the whole one's at "
+                                     << static_cast<double>(differs / 2) / static_cast<double>(rate) << " s";
+    EXPECT_EQ(cut.size(), whole.size());
+}
+
+TEST_P(HlsCutStream, PlaysBothSidesOfABreak)
+{
+    if (GetParam().web_server && !testing::WebServer::available())
+        GTEST_SKIP() << "lighttpd is not installed (tools/install-deps.sh --test installs it)";
+    start_server();
+    const std::string name = GetParam().name;
+    const std::vector<float> whole = sound_of(name + "_whole.m3u8");
+    const std::size_t rate = shared_.output_rate.load();
+    // A discontinuity, or another init section from the third segment on.
+    for (const char* playlist : {"_disc.m3u8", "_map.m3u8"}) {
+        SCOPED_TRACE(playlist);
+        expect_both_sides_play(whole, sound_of(name + playlist), rate);
+    }
+}
+
+void expect_both_sides_play(const std::vector<float>& whole, const std::vector<float>& broken, std::size_t rate)
+{
+    // The two segments before the break (about three seconds) play as the
+    // whole stream does, up to the frame the break cuts off; from there the
+    // stream starts afresh, so its sound departs from the whole one's.
+    const double same = static_cast<double>(first_difference(whole, broken) / 2) / static_cast<double>(rate);
+    EXPECT_GT(same, 2.8);
+    EXPECT_LT(same, 3.6) << "the stream went on across the break";
+    // The stream after it plays to its end: less only by the frames the cut
+    // left on either side, and sounding in its last second.
+    const double seconds = static_cast<double>(broken.size() / 2) / static_cast<double>(rate);
+    const double whole_seconds = static_cast<double>(whole.size() / 2) / static_cast<double>(rate);
+    EXPECT_GT(seconds, whole_seconds - 0.15);
+    EXPECT_LE(seconds, whole_seconds + 0.15);
+    EXPECT_GT(left_level(broken, broken.size() / 2 - rate, rate / 2), 0.5 * left_level(whole, rate, rate));
+}
+
+INSTANTIATE_TEST_SUITE_P(Renditions, HlsCutStream,
+                         ::testing::Values(CutCase{"cut_tsaac", false}, CutCase{"cut_tsmp3", false},
+                                           CutCase{"cut_adts", false}, CutCase{"cut_mp3", false},
+                                           CutCase{"cut_tsaac", true}, CutCase{"cut_mp3", true}),
+                         [](const auto& info) {
+                             return std::string(info.param.name).substr(4)
+                                    + (info.param.web_server ? "FromAWebServer" : "");
+                         });
 
 }  // namespace
 }  // namespace korvane

@@ -203,6 +203,24 @@ TEST(ParsePlaylist, LastMapWithUriWinsAndMapsWithoutOneAreIgnored)
     EXPECT_EQ(*info.map_url, "http://h.cn/b.mp4");
 }
 
+// Each segment keeps the init section it was listed under; segments before
+// any map have none.
+TEST(ParsePlaylist, EverySegmentKeepsTheMapItWasListedUnder)
+{
+    const auto info = parse_playlist("s0.m4s\n#EXT-X-MAP:URI=\"a.mp4\",BYTERANGE=\"720@0\"\ns1.m4s\ns2.m4s\n"
+                                     "#EXT-X-MAP:BYTERANGE=\"1@0\"\ns3.m4s\n#EXT-X-MAP:URI=\"/b.mp4\"\ns4.m4s\n",
+                                     "http://h.cn/live/index.m3u8");
+    ASSERT_EQ(info.segments.size(), 5u);
+    EXPECT_FALSE(info.segments[0].map_url);
+    for (std::size_t i : {1u, 2u, 3u}) {
+        EXPECT_EQ(info.segments[i].map_url, "http://h.cn/live/a.mp4") << i;
+        EXPECT_EQ(info.segments[i].map_range, (ByteRange{720, 0})) << i;
+    }
+    EXPECT_EQ(info.segments[4].map_url, "http://h.cn/b.mp4");
+    EXPECT_FALSE(info.segments[4].map_range);
+    EXPECT_EQ(info.map_url, "http://h.cn/b.mp4");
+}
+
 TEST(ParsePlaylist, OtherTagsAndCommentsAreSkipped)
 {
     const auto info = parse_playlist("#EXTM3U\n#EXT-X-KEY:METHOD=NONE\n#EXT-X-MEDIA-SEQUENCE:7\n# note\n"
@@ -342,7 +360,7 @@ TEST(LiveStartIndex, StartsThreeTargetDurationsFromTheEnd)
         PlaylistInfo p;
         p.target_duration = target;
         for (auto d : durations)
-            p.segments.push_back(MediaSegment{"s", d, std::nullopt, false, {}});
+            p.segments.push_back(MediaSegment{"s", d, std::nullopt, false, {}, {}, {}});
         return p;
     };
     // 296 segments of 2 s, target 2: the last three.

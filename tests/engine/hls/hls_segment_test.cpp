@@ -68,5 +68,71 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"Anything", bytes({0x00, 0x01}, 500), SegmentKind::Mp3}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// An ID3v2 tag (10-byte header, syncsafe size, a footer when flagged) and
+// tags one after another are passed over; a tag that runs past the end or a
+// malformed size is none.
+TEST(Id3TagsLength, CountsTheTagsAtTheStart)
+{
+    struct Case {
+        const char* name;
+        Bytes data;
+        std::size_t length;
+    };
+    const Bytes tag = bytes({'I', 'D', '3', 4, 0, 0, 0, 0, 1, 0}, 10 + 128, 0x00);  // size 128
+    Bytes two = tag;
+    two.insert(two.end(), tag.begin(), tag.end());
+    two.push_back(0xFF);
+    Bytes footer = bytes({'I', 'D', '3', 4, 0, 0x10, 0, 0, 0, 5}, 30, 0x00);
+    for (const Case& c : {Case{"None", bytes({0xFF, 0xFB, 0x90, 0x00}, 400), 0},
+                          Case{"One", bytes({'I', 'D', '3', 4, 0, 0, 0, 0, 1, 0}, 400, 0x00), 138},
+                          Case{"TwoInARow", two, 276},
+                          Case{"WithFooter", footer, 25},
+                          Case{"RunsPastTheEnd", bytes({'I', 'D', '3', 4, 0, 0, 0, 0, 1, 0}, 100, 0x00), 0},
+                          Case{"SizeNotSyncsafe", bytes({'I', 'D', '3', 4, 0, 0, 0, 0, 0x80, 0}, 400, 0x00), 0}}) {
+        EXPECT_EQ(id3_tags_length(c.data), c.length) << c.name;
+    }
+}
+
+// Bare audio is told by two frames in a row, wherever they start within the
+// first bytes, so that a segment cut inside a frame is known too.
+TEST(PackedAudioKind, TellsAdtsAndMpegAudioByFramesInARow)
+{
+    // An ADTS frame of 100 bytes (AAC LC, 44100 Hz, stereo) and an MPEG-1
+    // layer 3 frame of 417 bytes (128 kbit/s, 44100 Hz).
+    const Bytes adts_frame = bytes({0xFF, 0xF1, 0x50, 0x80, 0x0C, 0x9F, 0xFC}, 100, 0x21);
+    const Bytes mp3_frame = bytes({0xFF, 0xFB, 0x90, 0x44}, 417, 0x21);
+    auto repeated = [](const Bytes& frame, std::size_t times, std::size_t skip) {
+        Bytes out;
+        for (std::size_t i = 0; i < times; ++i)
+            out.insert(out.end(), frame.begin(), frame.end());
+        return Bytes(out.begin() + static_cast<std::ptrdiff_t>(skip), out.end());
+    };
+    struct Case {
+        const char* name;
+        Bytes data;
+        PackedAudio kind;
+    };
+    for (const Case& c : {Case{"Adts", repeated(adts_frame, 5, 0), PackedAudio::Adts},
+                          Case{"AdtsCutInsideAFrame", repeated(adts_frame, 5, 37), PackedAudio::Adts},
+                          Case{"Mp3", repeated(mp3_frame, 3, 0), PackedAudio::MpegAudio},
+                          Case{"Mp3CutInsideAFrame", repeated(mp3_frame, 3, 200), PackedAudio::MpegAudio},
+                          Case{"OneFrameToTheEnd", mp3_frame, PackedAudio::MpegAudio},
+                          Case{"LoneHeader", bytes({0xFF, 0xFB, 0x90, 0x44}, 2000, 0x21), PackedAudio::Unknown},
+                          Case{"Noise", bytes({0x20, 0x21}, 2000, 0x5A), PackedAudio::Unknown}}) {
+        EXPECT_EQ(packed_audio_kind(c.data), c.kind) << c.name;
+    }
+}
+
+// A box that begins an MP4 file or fragment, as against bare audio cut
+// where three zero bytes begin.
+TEST(StartsWithMp4Box, KnowsTheBoxesThatBeginAFileOrAFragment)
+{
+    EXPECT_TRUE(starts_with_mp4_box(with_text_at(bytes({0, 0, 0, 0x18}, 24), 4, "styp")));
+    EXPECT_TRUE(starts_with_mp4_box(with_text_at(bytes({0, 0, 0, 0x20}, 32), 4, "ftyp")));
+    EXPECT_TRUE(starts_with_mp4_box(with_text_at(bytes({0, 0, 0x01, 0x20}, 300), 4, "moof")));
+    EXPECT_FALSE(starts_with_mp4_box(bytes({0, 0, 0, 0, 0x21, 0x1A, 0x44, 0x90}, 300)));
+    EXPECT_FALSE(starts_with_mp4_box(with_text_at(bytes({0, 0, 0, 0x18}, 7), 4, "sty")));
+}
+
 }  // namespace
 }  // namespace korvane

@@ -18,7 +18,7 @@ PlaylistInfo playlist(std::optional<std::uint64_t> first, const Names& segments)
     PlaylistInfo p;
     p.media_sequence = first;
     for (const auto& name : segments)
-        p.segments.push_back(MediaSegment{name, std::nullopt, std::nullopt, false, {}});
+        p.segments.push_back(MediaSegment{name, std::nullopt, std::nullopt, false, {}, {}, {}});
     return p;
 }
 
@@ -77,7 +77,7 @@ TEST(SegmentMemory, ByteRangesOfOneUrlAreDifferentSegments)
     auto ranged = [](std::vector<std::uint64_t> offsets) {
         PlaylistInfo p;
         for (auto offset : offsets)
-            p.segments.push_back(MediaSegment{"all.ts", 1.0f, ByteRange{100, offset}, false, {}});
+            p.segments.push_back(MediaSegment{"all.ts", 1.0f, ByteRange{100, offset}, false, {}, {}, {}});
         return p;
     };
     SegmentMemory memory;

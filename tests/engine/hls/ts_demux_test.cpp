@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+#include <utility>
+
 #include "engine/hls/ts_builder.h"
 
 namespace korvane {
@@ -101,6 +104,65 @@ TEST(DemuxTsAudio, TablesInTheMiddleStartTheAudioThere)
     TsBuilder ts;
     ts.pes(kAudio, early).pat({kPmt}).pes(kAudio, early).pmt(kPmt, {{0x0F, kAudio, {}}}).pes(kAudio, late);
     EXPECT_EQ(demux_ts_audio(ts.bytes).bytes, late);
+}
+
+// One stream cut into segments at every packet boundary, each segment
+// demultiplexed with the state the previous one left: together they give
+// the elementary stream the whole does, with the audio packets before a
+// segment's own tables, a PES packet split by the cut, and a PES header
+// split across two packets (and so across a cut) all taken.
+TEST(DemuxTsAudio, SegmentsOfOneStreamGiveWhatTheWholeGives)
+{
+    const Bytes first = counting_bytes(600, 1);
+    const Bytes second = counting_bytes(90, 9);
+    const Bytes third = counting_bytes(300, 40);
+    TsBuilder ts;
+    ts.pat({kPmt}).pmt(kPmt, {{0x0F, kAudio, {}}}).pes(kAudio, first).pat({kPmt}).pmt(kPmt, {{0x0F, kAudio, {}}});
+    ts.pes(kAudio, second, 5);
+    // A PES header of 14 bytes whose first 6 come in one packet.
+    ts.packet(kAudio, true, {0x00, 0x00, 0x01, 0xC0, 0x00, 0x00});
+    Bytes rest{0x80, 0x00, 0x05, 0xAB, 0xAB, 0xAB, 0xAB, 0xAB};
+    rest.insert(rest.end(), third.begin(), third.begin() + 150);
+    ts.packet(kAudio, false, rest);
+    ts.packet(kAudio, false, Bytes(third.begin() + 150, third.end()));
+    const Bytes whole = concat(concat(first, second), third);
+    ASSERT_EQ(demux_ts_audio(ts.bytes).bytes, whole);
+
+    const std::size_t packets = ts.bytes.size() / 188;
+    for (std::size_t cut = 1; cut < packets; ++cut) {
+        for (std::size_t second_cut = cut + 1; second_cut <= packets; ++second_cut) {
+            TsDemuxState state;
+            Bytes joined;
+            for (auto [from, to] : {std::pair{std::size_t{0}, cut}, std::pair{cut, second_cut},
+                                    std::pair{second_cut, packets}}) {
+                const std::span<const std::uint8_t> part(ts.bytes.data() + from * 188, (to - from) * 188);
+                const TsAudio audio = demux_ts_audio(part, state);
+                joined.insert(joined.end(), audio.bytes.begin(), audio.bytes.end());
+            }
+            EXPECT_EQ(joined, whole) << "cut after packets " << cut << " and " << second_cut;
+        }
+    }
+}
+
+// What a fresh state knows: nothing, so the audio packets before the first
+// tables of a stream are not taken (as in one segment alone); with the PIDs
+// known from a previous segment they are.
+TEST(DemuxTsAudio, AudioBeforeTheTablesCountsOnceThePidsAreKnown)
+{
+    const Bytes early = counting_bytes(30, 0x10);
+    const Bytes late = counting_bytes(40, 0x80);
+    TsBuilder tables;
+    tables.pat({kPmt}).pmt(kPmt, {{0x0F, kAudio, {}}});
+    TsBuilder next;
+    next.pes(kAudio, early).pat({kPmt}).pmt(kPmt, {{0x0F, kAudio, {}}}).pes(kAudio, late);
+
+    TsDemuxState fresh;
+    EXPECT_EQ(demux_ts_audio(next.bytes, fresh).bytes, late);
+    TsDemuxState known;
+    EXPECT_TRUE(demux_ts_audio(tables.bytes, known).bytes.empty());
+    const TsAudio audio = demux_ts_audio(next.bytes, known);
+    EXPECT_EQ(audio.bytes, concat(early, late));
+    EXPECT_EQ(audio.stream_type, 0x0F);
 }
 
 TEST(DemuxTsAudio, FirstPmtWithAudioWinsOverLaterOnes)
