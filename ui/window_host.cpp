@@ -1,5 +1,6 @@
 #include "window_host.h"
 
+#include "accessible_item.h"
 #include "accessible_text_input.h"
 #include "core/receiver_window.h"
 #include "receiver_image_provider.h"
@@ -96,6 +97,8 @@ std::optional<QString> WindowHost::create(ReceiverWindow& receiver)
 {
     register_stored_fonts();
     register_receiver_types();
+    // The text inputs' factory, installed last, is asked first.
+    install_item_accessibility();
     install_text_input_accessibility();
     engine_.addImageProvider(QStringLiteral("receiver"), new ReceiverImageProvider(&receiver));
     engine_.setInitialProperties({{QStringLiteral("receiver"), QVariant::fromValue<QObject*>(&receiver)}});

@@ -2,11 +2,13 @@
 // itself (size, place, scale) for a table of work areas, and the program's
 // window fitted to the offscreen screen (smaller than 1400 x 900), where what
 // is drawn at a point is what a click there reaches: keys, the window
-// buttons, the title bar's drag and the dialog's scrim.
+// buttons, the title bar's drag and the dialog's scrim; and what assistive
+// technology is told of an element's place.
 #include "core/receiver_window.h"
 #include "window_host.h"
 #include "window_under_test.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -160,6 +162,35 @@ private Q_SLOTS:
         const QPoint corner(window()->width() - 2, window()->height() - 2);
         QTest::mouseClick(window(), Qt::LeftButton, {}, corner);
         QTRY_VERIFY(!receiver.settingsOpen());
+    }
+
+    // What assistive technology is told of an element's place is where it
+    // is drawn on the screen.
+    void theAccessibleGeometryIsTheDrawnOne_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::newRow("search box") << "searchInput";
+        QTest::newRow("station name") << "stationNameLine";
+        QTest::newRow("station list") << "stationList";
+    }
+
+    void theAccessibleGeometryIsTheDrawnOne()
+    {
+        QFETCH(QString, element);
+        QQuickItem* target = item(element);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(target);
+        QVERIFY(iface != nullptr);
+        // An input's place is its text's, any other element's its box.
+        const QRectF local = target->inherits("QQuickTextInput") ? target->boundingRect()
+                                                                 : QRectF(0, 0, target->width(), target->height());
+        const QPointF topLeft = drawnAt(target, local.topLeft()) + window()->position();
+        const QRect rect = iface->rect();
+        QVERIFY2(qAbs(rect.x() - topLeft.x()) <= 1 && qAbs(rect.y() - topLeft.y()) <= 1,
+                 qPrintable(QStringLiteral("at %1,%2, drawn at %3,%4")
+                                .arg(rect.x()).arg(rect.y()).arg(topLeft.x()).arg(topLeft.y())));
+        QVERIFY2(qAbs(rect.width() - local.width() * scale_) <= 1 &&
+                     qAbs(rect.height() - local.height() * scale_) <= 1,
+                 qPrintable(QStringLiteral("%1 x %2").arg(rect.width()).arg(rect.height())));
     }
 };
 
