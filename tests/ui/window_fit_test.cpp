@@ -2,13 +2,14 @@
 // itself (size, place, scale) for a table of work areas, and the program's
 // window fitted to the offscreen screen (smaller than 1400 x 900), where what
 // is drawn at a point is what a click there reaches: keys, the window
-// buttons, the title bar's drag and the dialog's scrim; and what assistive
-// technology is told of an element's place.
+// buttons, the title bar's drag, the dialog's scrim and the cursors; and
+// what assistive technology is told of an element's place.
 #include "core/receiver_window.h"
 #include "window_host.h"
 #include "window_under_test.h"
 
 #include <QAccessible>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -23,6 +24,8 @@ Q_DECLARE_METATYPE(std::optional<korvane::WindowFit>)
 
 using korvane::fit_to_work_area;
 using korvane::WindowFit;
+
+Q_DECLARE_METATYPE(Qt::CursorShape)
 
 class WindowFitTest : public QObject {
     Q_OBJECT
@@ -145,6 +148,29 @@ private Q_SLOTS:
         QCOMPARE(drag.count(), 1);
         QTest::mouseDClick(window(), Qt::LeftButton, {}, bar);
         QCOMPARE(maximize.count(), 1);
+    }
+
+    // Where an element is drawn the pointer shows its cursor.
+    void theCursorIsTheDrawnElementsOne_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QPointF>("at");
+        QTest::addColumn<Qt::CursorShape>("cursor");
+        QTest::newRow("close button") << "closeButton" << QPointF(0.5, 0.5) << Qt::PointingHandCursor;
+        QTest::newRow("title bar") << "subtitleArea" << QPointF(0.2, 0.5) << Qt::ArrowCursor;
+        QTest::newRow("key") << "memoryKey1" << QPointF(0.5, 0.7) << Qt::PointingHandCursor;
+        QTest::newRow("search box") << "searchInput" << QPointF(0.5, 0.5) << Qt::IBeamCursor;
+    }
+
+    void theCursorIsTheDrawnElementsOne()
+    {
+        QFETCH(QString, element);
+        QFETCH(QPointF, at);
+        QFETCH(Qt::CursorShape, cursor);
+        // Start from the LCD, which has no cursor of its own.
+        QTest::mouseMove(window(), drawn(QStringLiteral("stationNameLine")));
+        QTest::mouseMove(window(), drawn(element, at));
+        QTRY_COMPARE(window()->cursor().shape(), cursor);
     }
 
     // The settings dialog and its scrim cover the whole window: a click at
