@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QResource>
@@ -115,7 +116,16 @@ std::optional<QString> WindowHost::create(ReceiverWindow& receiver)
 
 void WindowHost::fitToScreen()
 {
-    if (window_ == nullptr || window_->screen() == nullptr)
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QStringLiteral("offscreen") || platform == QStringLiteral("minimal"))
+        return;
+    if (window_ != nullptr && window_->screen() != nullptr)
+        fitToWorkArea(window_->screen()->availableGeometry());
+}
+
+void WindowHost::fitToWorkArea(QRect available)
+{
+    if (window_ == nullptr)
         return;
     const auto children = window_->contentItem()->childItems();
     const auto content = std::find_if(children.begin(), children.end(), [](const QQuickItem* child) {
@@ -124,7 +134,7 @@ void WindowHost::fitToScreen()
     if (content == children.end())
         return;
     const QSize natural(qRound((*content)->width()), qRound((*content)->height()));
-    const auto fit = fit_to_work_area(natural, window_->screen()->availableGeometry());
+    const auto fit = fit_to_work_area(natural, available);
     if (!fit)
         return;
     window_->setProperty("contentScale", fit->scale);

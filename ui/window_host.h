@@ -48,11 +48,17 @@ public:
     // Loads the window; an error text when the toolkit cannot provide it.
     std::optional<QString> create(ReceiverWindow& receiver);
 
-    // Before the window first shows: where the work area of its screen is
-    // too small for it, makes the window the fitted size, fixed, places it
-    // in the work area and scales the content down to fill it. Otherwise
-    // changes nothing. The window keeps that size from then on.
+    // Before the window first shows: fitToWorkArea() with the work area of
+    // the window's screen. Only on a native windowing back end: the
+    // offscreen one's screen is a stand-in of no real size, and there the
+    // window stays 1400 x 900.
     void fitToScreen();
+
+    // Where the work area is too small for the window, makes the window the
+    // fitted size, fixed, places it in the work area and scales the content
+    // down to fill it; otherwise changes nothing. The window keeps that size
+    // from then on.
+    void fitToWorkArea(QRect available);
 
     QQuickWindow* quickWindow() const { return window_; }
     QQmlApplicationEngine& engine() { return engine_; }

@@ -1,9 +1,9 @@
 // The window on a screen whose work area is smaller than 1400 x 900: the fit
 // itself (size, place, scale) for a table of work areas, and the program's
-// window fitted to the offscreen screen (smaller than 1400 x 900), where what
-// is drawn at a point is what a click there reaches: keys, the window
-// buttons, the title bar's drag, the dialog's scrim and the cursors; and
-// what assistive technology is told of an element's place.
+// window fitted to a work area of 1366 x 768 (offscreen), where what is drawn
+// at a point is what a click there reaches: keys, the window buttons, the
+// title bar's drag, the dialog's scrim and the cursors; and what assistive
+// technology is told of an element's place.
 #include "core/receiver_window.h"
 #include "window_host.h"
 #include "window_under_test.h"
@@ -13,7 +13,6 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -104,11 +103,16 @@ private Q_SLOTS:
     {
         shown_ = std::make_unique<WindowUnderTest>();
         QVERIFY(!shown_->host.create(shown_->receiver).has_value());
-        const QRect available = window()->screen()->availableGeometry();
-        const auto fit = fit_to_work_area(QSize(1400, 900), available);
-        QVERIFY2(fit.has_value(), "the offscreen screen is big enough for the window: no fit to test");
-        scale_ = fit->scale;
+        // Offscreen the window is not fitted to the screen: it stays as it
+        // is, and is then fitted to a work area of 1366 x 768 with a taskbar
+        // on the left.
         shown_->host.fitToScreen();
+        QCOMPARE(window()->size(), QSize(1400, 900));
+        const QRect available(40, 0, 1326, 768);
+        const auto fit = fit_to_work_area(QSize(1400, 900), available);
+        QVERIFY(fit.has_value());
+        scale_ = fit->scale;
+        shown_->host.fitToWorkArea(available);
         QVERIFY(!shown_->receiver.show().has_value());
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         QCOMPARE(window()->geometry(), QRect(fit->position, fit->size));
