@@ -31,8 +31,8 @@ disk driver). Then:
 6. At 144 dpi (LogPixels, Windows' 150 %) on a 1920 x 1080 screen, where
    1400 x 900 does not fit: the window lies inside the screen and fills it
    in one direction, a click where the VOL+ key is drawn presses it (the
-   saved volume goes up by 5), and the close button as drawn ends the
-   program with status 0.
+   saved volume goes up by 5), a drag on the title bar as drawn moves it,
+   and the close button as drawn ends the program with status 0.
 
 Figures (start-up to the window, first sound) are printed for the closing
 notes; nothing is timed as a test.
@@ -93,6 +93,7 @@ DRAG_BY = (100, 50)
 
 VOLUME_UP_KEY = (1167, 322)    # the keypad's VOL+ key
 SCALED_SCREEN = (1920, 1080)
+SCALED_DRAG_BY = (-100, 0)
 
 
 class Fatal(Exception):
@@ -470,6 +471,13 @@ def scaled_window(wine, exe):
             out = os.environ.get("KORVANE_WINE_ARTIFACTS")
             if out:
                 save_png(os.path.join(out, "wine-window-144dpi.png"), grab(big.display, left, top, w, h), w, h)
+            # A drag on the title bar as drawn moves the window (sideways:
+            # it fills the screen's height).
+            p.drag((round(TITLE_BAR[0] * scale), round(TITLE_BAR[1] * scale)), SCALED_DRAG_BY)
+            wanted = (left + SCALED_DRAG_BY[0], top + SCALED_DRAG_BY[1])
+            moved = wait_for("the move", lambda: window_origin(wine.env, p.wid)[:2] == wanted, 20)
+            check(moved, f"144 dpi: after the title bar's drag the window is at "
+                  f"{window_origin(wine.env, p.wid)[:2]}, wanted {wanted}")
             # The close button where it is drawn.
             try:
                 click_close_button(wine.env, p.wid, scale)
