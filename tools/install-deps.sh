@@ -16,7 +16,7 @@ want=(
   qt6-qpa-plugins
   libsdl2-dev libavformat-dev libavcodec-dev libavutil-dev
   libcurl4-openssl-dev nlohmann-json3-dev libicu-dev libgtest-dev googletest
-  fonts-wqy-microhei xvfb xauth ffmpeg
+  fonts-wqy-microhei xvfb xauth ffmpeg openssl
   nasm dpkg-dev xz-utils libssl-dev zlib1g-dev libpulse-dev libasound2-dev
 )
 if [ "${1:-}" = "--test" ]; then
@@ -32,6 +32,8 @@ if [ "${1:-}" = "--test" ]; then
   # The Windows layer's cross-build and its run under Wine (tools/wine-test.sh);
   # locales holds the Chinese locale's sources.
   want+=(wine wine64 locales)
+  # xprop reads the icon the window shows under Wine.
+  want+=(x11-utils)
 fi
 if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--windows" ]; then
   # The Windows SDK built from Debian's sources (tools/windows-sdk.sh) with

@@ -3,6 +3,7 @@
 #include "accessible_item.h"
 #include "accessible_text_input.h"
 #include "core/receiver_window.h"
+#include "receiver_icon.h"
 #include "receiver_image_provider.h"
 
 #include <QFont>
@@ -110,6 +111,7 @@ std::optional<QString> WindowHost::create(ReceiverWindow& receiver)
     window_ = qobject_cast<QQuickWindow*>(roots.first());
     if (window_ == nullptr)
         return QStringLiteral("the receiver window is not a window");
+    window_->setIcon(receiver_icon());
     receiver.setPlatformWindow(window_);
     return std::nullopt;
 }

@@ -34,11 +34,22 @@ int read_port(int fd)
 
 }  // namespace
 
-TestServer::TestServer(const std::filesystem::path& root, const std::string& config_json)
-    : log_(files_.path() / "requests.log")
+std::filesystem::path TestServer::tls_authority()
+{
+    return std::filesystem::path(KORVANE_TLS_DIR) / "authority.pem";
+}
+
+TestServer::TestServer(const std::filesystem::path& root, const std::string& config_json, Serving serving)
+    : log_(files_.path() / "requests.log"), serving_(serving)
 {
     std::vector<std::string> args = {KORVANE_PYTHON3, KORVANE_TEST_SERVER, "--root", root.string(), "--log",
                                      log_.string(), "--parent", std::to_string(::getpid())};
+    if (serving == Serving::Https) {
+        const auto key = tls_authority().parent_path() / "key.pem";
+        args.insert(args.end(), {"--tls", tls_authority().string(), key.string()});
+    } else if (serving == Serving::Proxy) {
+        args.emplace_back("--proxy");
+    }
     if (!config_json.empty()) {
         const auto config = files_.path() / "server-config.json";
         std::ofstream(config) << config_json;
@@ -77,7 +88,8 @@ void TestServer::stop()
 
 std::string TestServer::url(std::string_view path) const
 {
-    return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+    const std::string scheme = serving_ == Serving::Https ? "https" : "http";
+    return scheme + "://127.0.0.1:" + std::to_string(port_) + std::string(path);
 }
 
 std::vector<std::string> TestServer::requests() const

@@ -4,11 +4,18 @@
 As a program:
 
     test_server.py [--root DIR] [--config CONFIG.json] [--log REQUEST_LOG] [--parent PID]
+                   [--tls CERT KEY | --proxy]
 
 prints "PORT <n>" on its first line once it listens on a free port, then
 serves until it is terminated, or until process PID (the test that started
-it) is no longer its parent. From Python, TestServer(root, config) serves
-the same routes from a thread of the calling process (a context manager).
+it) is no longer its parent. With --tls it serves HTTPS with that certificate
+and private key (PEM files). With --proxy it serves no routes but is an HTTP
+proxy to 127.0.0.1 alone, as a listener's proxy is: it tunnels CONNECT
+127.0.0.1:<port> (recorded as "CONNECT 127.0.0.1:<port>") and forwards a GET
+of an absolute http URL (recorded as that URL); any other host gets a 403,
+an address where nothing listens a 502. From Python, TestServer(root,
+config) serves the same routes from a thread of the calling process (a
+context manager).
 Every request's path (with its query) is recorded before it is answered: in
 REQUEST_LOG, one line each, and in TestServer.requests.
 
@@ -85,7 +92,10 @@ import http.server
 import json
 import os
 import random
+import selectors
+import socket
 import socketserver
+import ssl
 import sys
 import threading
 import time
@@ -460,20 +470,130 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 time.sleep(ahead)
 
 
+class ProxyHandler(http.server.BaseHTTPRequestHandler):
+    """An HTTP proxy in front of servers on 127.0.0.1: CONNECT opens a tunnel
+    (the proxy answers with its own status line and header, then passes the
+    bytes both ways), a GET of an absolute http URL is sent on and its answer
+    passed back, one request a connection."""
+
+    protocol_version = "HTTP/1.1"
+    disable_nagle_algorithm = True
+    routes = None
+
+    def log_message(self, *args):
+        pass
+
+    def refuse(self, status):
+        self.send_response(status)
+        self.send_header("Content-Length", "0")
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.close_connection = True
+
+    @staticmethod
+    def loopback_port(host, port):
+        """The port of a 127.0.0.1 address, else None."""
+        return int(port) if host == "127.0.0.1" and port.isdigit() else None
+
+    def do_CONNECT(self):
+        self.routes.record("CONNECT " + self.path)
+        self.close_connection = True
+        host, _, port = self.path.rpartition(":")
+        port = self.loopback_port(host, port)
+        if port is None:
+            return self.refuse(403)
+        try:
+            upstream = socket.create_connection(("127.0.0.1", port), timeout=10)
+        except OSError:
+            return self.refuse(502)
+        # A proxy's own reply, with header fields of its own as proxies send.
+        self.send_response(200, "Connection established")
+        self.send_header("Proxy-Agent", "korvane-test-proxy")
+        self.end_headers()
+        self.wfile.flush()
+        with upstream:
+            self.pipe(self.connection, upstream)
+
+    def do_GET(self):
+        self.routes.record(self.path)
+        self.close_connection = True
+        target = urllib.parse.urlsplit(self.path)
+        port = self.loopback_port(target.hostname or "", str(target.port or 80)) if target.scheme == "http" else None
+        if port is None:
+            return self.refuse(403)
+        lines = ["GET %s HTTP/1.1" % urllib.parse.urlunsplit(("", "", target.path or "/", target.query, ""))]
+        for name, value in self.headers.items():
+            if name.lower() not in ("connection", "proxy-connection", "keep-alive"):
+                lines.append("%s: %s" % (name, value))
+        lines.append("Connection: close")
+        try:
+            upstream = socket.create_connection(("127.0.0.1", port), timeout=10)
+        except OSError:
+            return self.refuse(502)
+        with upstream:
+            upstream.sendall(("\r\n".join(lines) + "\r\n\r\n").encode("latin-1"))
+            # The answer's header with the connection closed after it, then
+            # the rest as it comes.
+            head = b""
+            while b"\r\n\r\n" not in head:
+                got = upstream.recv(65536)
+                if not got:
+                    return
+                head += got
+            head, _, rest = head.partition(b"\r\n\r\n")
+            kept = [line for line in head.split(b"\r\n")
+                    if line.split(b":")[0].strip().lower() not in (b"connection", b"keep-alive")]
+            self.wfile.write(b"\r\n".join(kept + [b"Connection: close"]) + b"\r\n\r\n" + rest)
+            self.wfile.flush()
+            self.pipe(None, upstream)
+
+    def pipe(self, client, upstream):
+        """Passes upstream's bytes to the client (and, given the client's
+        socket, the client's to upstream) until either side closes."""
+        upstream.settimeout(None)
+        with selectors.DefaultSelector() as sel:
+            sel.register(upstream, selectors.EVENT_READ, self.connection)
+            if client is not None:
+                sel.register(client, selectors.EVENT_READ, upstream)
+            while True:
+                for key, _ in sel.select():
+                    try:
+                        data = key.fileobj.recv(65536)
+                        if not data:
+                            return
+                        key.data.sendall(data)
+                    except OSError:
+                        return
+
+
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     allow_reuse_address = True
+    tls = None  # an ssl.SSLContext for HTTPS
+
+    def get_request(self):
+        sock, address = super().get_request()
+        if self.tls is not None:
+            # The handshake happens in the request's own thread, on its
+            # first read: a client that never speaks holds up no other.
+            sock = self.tls.wrap_socket(sock, server_side=True, do_handshake_on_connect=False)
+        return sock, address
 
     def handle_error(self, request, client_address):
-        # A player that goes away mid-answer is no error of the server's.
-        if not isinstance(sys.exc_info()[1], (ConnectionError, TimeoutError)):
+        # A player that goes away mid-answer is no error of the server's,
+        # nor is one that refuses the certificate.
+        if not isinstance(sys.exc_info()[1], (ConnectionError, TimeoutError, ssl.SSLError)):
             super().handle_error(request, client_address)
 
 
-def make_server(root, config=None, log_path=None):
+def make_server(root, config=None, log_path=None, tls=None, proxy=False):
     routes = Routes(root, config or {}, log_path)
-    handler = type("BoundHandler", (Handler,), {"routes": routes})
-    return Server(("127.0.0.1", 0), handler), routes
+    handler = type("BoundHandler", (ProxyHandler if proxy else Handler,), {"routes": routes})
+    server = Server(("127.0.0.1", 0), handler)
+    if tls:
+        server.tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        server.tls.load_cert_chain(*tls)
+    return server, routes
 
 
 class TestServer:
@@ -519,6 +639,9 @@ def main():
     parser.add_argument("--config")
     parser.add_argument("--log")
     parser.add_argument("--parent", type=int)
+    mode = parser.add_mutually_exclusive_group()
+    mode.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
+    mode.add_argument("--proxy", action="store_true")
     args = parser.parse_args()
     if args.parent is not None:
         exit_with_parent(args.parent)
@@ -526,7 +649,7 @@ def main():
     if args.config:
         with open(args.config, encoding="utf-8") as f:
             config = json.load(f)
-    server, _ = make_server(args.root, config, args.log)
+    server, _ = make_server(args.root, config, args.log, args.tls, args.proxy)
     sys.stdout.write("PORT %d\n" % server.server_address[1])
     sys.stdout.flush()
     try:

@@ -34,6 +34,13 @@ disk driver). Then:
    saved volume goes up by 5), a drag on the title bar as drawn moves it,
    and the close button as drawn ends the program with status 0.
 
+Before Wine starts, korvane.exe's own resources are read from the file: its
+icon group holds the receiver mark at every size Windows asks for, pixel for
+pixel as tools/make_receiver_icon.py draws it, and its version information
+names the product, the package's version and the description. At the first
+start the window's own icon (which Wine shows as the X window's) is the same
+pictures.
+
 Figures (start-up to the window, first sound) are printed for the closing
 notes; nothing is timed as a test.
 """
@@ -52,7 +59,10 @@ import time
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "e2e"))
+sys.path.insert(0, os.path.join(here, "..", "..", "tools"))
 from checks import Checks  # noqa: E402
+import make_receiver_icon  # noqa: E402
+import pe_resources  # noqa: E402
 from xvfb import Xvfb, click_close_button, wait_for_window, window_origin, xdotool  # noqa: E402
 
 package, play_exe = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
@@ -356,6 +366,29 @@ class Program:
         return None
 
 
+def window_icons(env, wid):
+    """The icons the X window shows for the program's window (Wine hands the
+    window's Windows icons on as _NET_WM_ICON): {size: [(r, g, b, a)]},
+    read with xprop."""
+    if shutil.which("xprop") is None:
+        raise Fatal("xprop is missing; run tools/install-deps.sh --test")
+    r = subprocess.run(["xprop", "-id", wid, "-notype", "32c", "_NET_WM_ICON"], env=env, capture_output=True,
+                       text=True, timeout=20)
+    try:
+        numbers = [int(v) for v in r.stdout.split("=", 1)[1].replace("\n", " ").split(",")]
+    except (IndexError, ValueError):
+        return {}
+    icons, at = {}, 0
+    while at + 2 <= len(numbers):
+        width, height = numbers[at:at + 2]
+        argb = numbers[at + 2:at + 2 + width * height]
+        if width != height or len(argb) != width * height:
+            break
+        icons[width] = [(v >> 16 & 255, v >> 8 & 255, v & 255, v >> 24 & 255) for v in argb]
+        at += 2 + width * height
+    return icons
+
+
 def thread_names(program):
     """The names of the threads of every process running the program."""
     names = set()
@@ -492,9 +525,55 @@ def scaled_window(wine, exe):
             wine.env["DISPLAY"] = shown_on
     check(status == 0, f"144 dpi: exit status after a click on the close button as drawn is {status}")
 
+ICON_SIZES = [16, 20, 24, 32, 40, 48, 64, 256]
+MARK_GREY = (0x76, 0x7D, 0x80)
+
+
+def check_program_file():
+    """korvane.exe's icon (Explorer, the task bar) and version information
+    (the file's properties), read from the file."""
+    version = os.path.basename(package).split("-")[1]  # korvane-VERSION-windows-x86_64
+    try:
+        with open(os.path.join(package, "korvane.exe"), "rb") as f:
+            tree = pe_resources.resources(f.read())
+    except (OSError, pe_resources.PeError) as e:
+        check(False, f"korvane.exe's resources: {e}")
+        return
+    try:
+        pictures = pe_resources.icon_group(tree, "IDI_ICON1")
+        sizes = [width for width, _, _, _ in pictures]
+        check(sizes == ICON_SIZES, f"icon sizes {sizes}, wanted {ICON_SIZES}")
+        for width, height, bits, picture in pictures:
+            drawn = pe_resources.picture_rgba(picture)
+            alphas = [list(row[3::4]) for row in drawn[2]]
+            check((height, bits) == (width, 32) and drawn[:2] == (width, width) and
+                  alphas == make_receiver_icon.alpha_rows(width),
+                  f"the {width} px icon ({drawn[0]} x {drawn[1]}, {bits} bits) is not the receiver mark as drawn")
+            colours = {tuple(row[i:i + 3]) for row in drawn[2] for i in range(0, len(row), 4) if row[i + 3]}
+            check(colours == {MARK_GREY}, f"the {width} px icon's colours: {sorted(colours)[:4]}")
+        figures.append(f"korvane.exe: icon at {', '.join(map(str, sizes))} px")
+    except pe_resources.PeError as e:
+        check(False, f"korvane.exe's icon: {e}")
+    try:
+        fixed, tables, translations = pe_resources.version_info(tree)
+        numbers = tuple(int(n) for n in version.split("."))
+        numbers += (0,) * (4 - len(numbers))
+        check(fixed["file_version"] == fixed["product_version"] == numbers and fixed["file_type"] == 1,
+              f"fixed version information {fixed}, wanted version {numbers} of a program")
+        wanted = {"FileDescription": "KORVANE ZR-517 中国网络收音机", "FileVersion": version,
+                  "InternalName": "korvane", "OriginalFilename": "korvane.exe", "ProductName": "KORVANE ZR-517",
+                  "ProductVersion": version}
+        check(tables == {"080404B0": wanted}, f"version strings {tables}, wanted {wanted} in 080404B0")
+        check(translations == [(0x0804, 1200)], f"translations {translations}")
+        figures.append(f"korvane.exe: version {'.'.join(map(str, fixed['file_version']))}, "
+                       f"\"{tables.get('080404B0', {}).get('FileDescription')}\"")
+    except pe_resources.PeError as e:
+        check(False, f"korvane.exe's version information: {e}")
+
 
 def main():
     out = os.environ.get("KORVANE_WINE_ARTIFACTS")
+    check_program_file()
     with tempfile.TemporaryDirectory() as tmp, Xvfb() as x:
         subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i",
                         f"sine=frequency={TONE_HZ}:duration=30", "-ac", "2", "-ar", "44100",
@@ -539,6 +618,17 @@ def main():
                         save_png(os.path.join(out, "linux-window.png"), reference)
                 else:
                     check(False, "no Linux build to compare the face with")
+                # The window's own icon (title bar, task bar, Alt+Tab): the
+                # same pictures as the program file's.
+                icons = window_icons(wine.env, p.wid)
+                ours = sorted(set(icons) & set(ICON_SIZES))
+                check(ours, f"the window's icons are {sorted(icons)} px, none of {ICON_SIZES}")
+                for size in ours:
+                    drawn = [a for row in make_receiver_icon.alpha_rows(size) for a in row]
+                    check([a for *_, a in icons[size]] == drawn and
+                          all(max(abs(c - m) for c, m in zip(rgb, MARK_GREY)) <= 2 for *rgb, a in icons[size] if a == 255),
+                          f"the window's {size} px icon is not the receiver mark")
+                figures.append(f"wine: the window's icon at {', '.join(map(str, sorted(icons)))} px")
                 # A drag on the title bar: the system's move loop (Wine's own
                 # here) moves the frameless window with the pointer.
                 p.drag(TITLE_BAR, DRAG_BY)

@@ -2,6 +2,7 @@
 
 #include "base/ascii.h"
 #include "engine/net/http_header_line.h"
+#include "engine/net/tls_options.h"
 #include "engine/net/url_encoding.h"
 
 #include <curl/curl.h>
@@ -51,6 +52,7 @@ struct HttpClient::Caches {
     // Status lines taken as "HTTP/1.0 200": streaming servers of the
     // SHOUTcast kind answer clients that are not browsers with "ICY 200 OK".
     curl_slist* ok_aliases = nullptr;
+    long tls_options = 0;  // CURLOPT_SSL_OPTIONS (tls_options.h)
 };
 
 // The multi handle of the transfer that waits for the network now, for
@@ -98,6 +100,7 @@ HttpClient::HttpClient(HttpClientSettings settings)
 {
     init_curl_once();
     caches_->ok_aliases = curl_slist_append(nullptr, "ICY 200 OK");
+    caches_->tls_options = tls_options();
     caches_->share = curl_share_init();
     if (caches_->share != nullptr) {
         curl_share_setopt(caches_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
@@ -352,12 +355,21 @@ Result<HttpResponse> http_get(const HttpClient& client, const std::string& url, 
     curl_easy_setopt(e, CURLOPT_USERAGENT, s.user_agent.c_str());
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(s.connect_timeout.count()));
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip");
+    // Through a proxy (http_proxy, https_proxy) an https address is reached
+    // by a tunnel that the proxy opens on CONNECT; the proxy's own reply to
+    // that is no part of any response and never reaches on_header, which
+    // would take its status line for a new response's.
+    curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &HttpBody::Transfer::on_header);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpBody::Transfer::on_body);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &HttpBody::Transfer::on_connected);
     curl_easy_setopt(e, CURLOPT_PREREQDATA, t.get());
+    if (client.caches().tls_options != 0)
+        curl_easy_setopt(e, CURLOPT_SSL_OPTIONS, client.caches().tls_options);
+    if (!s.tls_authorities.empty())
+        curl_easy_setopt(e, CURLOPT_CAINFO, s.tls_authorities.c_str());
     if (client.caches().share != nullptr)
         curl_easy_setopt(e, CURLOPT_SHARE, client.caches().share);
     if (client.caches().ok_aliases != nullptr)

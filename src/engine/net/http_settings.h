@@ -18,6 +18,9 @@ struct HttpClientSettings {
     // also ends a send that is stuck.
     std::chrono::milliseconds read_timeout{15000};
     long max_redirects = 5;
+    // A file of certificate authorities (PEM) that HTTPS servers are checked
+    // against instead of the system's own; empty: the system's.
+    std::string tls_authorities;
 };
 
 }  // namespace korvane
