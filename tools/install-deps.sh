@@ -9,6 +9,7 @@ set -euo pipefail
 want=(
   build-essential cmake ninja-build pkg-config git python3
   qt6-base-dev qt6-declarative-dev qt6-base-dev-tools
+  qt6-declarative-private-dev
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-controls
   qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-shapes
   qml6-module-qttest qml6-module-qtqml-models qml6-module-qtqml-workerscript

@@ -128,6 +128,7 @@ std::optional<QString> create_window(Running& r)
     r.host = std::make_unique<WindowHost>();
     if (auto error = r.host->create(*r.window))
         return error;
+    r.host->fitToScreen();
     mark_window_created();
     mark_startup_phase("qml-loaded");
     return std::nullopt;

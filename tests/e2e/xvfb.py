@@ -63,10 +63,17 @@ def window_origin(env, wid):
     return int(vals["X"]), int(vals["Y"]), int(vals["WIDTH"]), int(vals["HEIGHT"])
 
 
-def click_close_button(env, wid):
-    """Clicks the title bar's close button (32 x 22 at (1351, 16) inside the
-    window) the way a user would: move there, then click."""
+def click_at(env, wid, x, y, scale=1.0):
+    """Clicks the point (x, y) of the 1400 x 900 window content, drawn at
+    `scale` (screen pixels per content pixel), the way a user would: move
+    there, then click."""
     left, top, _, _ = window_origin(env, wid)
-    xdotool(env, "mousemove", str(left + 1367), str(top + 27))
+    xdotool(env, "mousemove", str(left + round(x * scale)), str(top + round(y * scale)))
     time.sleep(0.2)
     xdotool(env, "click", "1")
+
+
+def click_close_button(env, wid, scale=1.0):
+    """Clicks the title bar's close button (32 x 22 at (1351, 16) inside the
+    window content) where it is drawn."""
+    click_at(env, wid, 1367, 27, scale)

@@ -28,6 +28,11 @@ disk driver). Then:
    launch; libcurl's proxy variables point at a server on 127.0.0.1, so the
    request never leaves the machine, and the tone it serves is heard.
 5. korvane_play.exe plays the direct link and prints its first sound.
+6. At 144 dpi (LogPixels, Windows' 150 %) on a 1920 x 1080 screen, where
+   1400 x 900 does not fit: the window lies inside the screen and fills it
+   in one direction, a click where the VOL+ key is drawn presses it (the
+   saved volume goes up by 5), a drag on the title bar as drawn moves it,
+   and the close button as drawn ends the program with status 0.
 
 Before Wine starts, korvane.exe's own resources are read from the file: its
 icon group holds the receiver mark at every size Windows asks for, pixel for
@@ -94,6 +99,11 @@ AUTOSTART_OFF = ((870, 339), (93, 100, 103))  # its grey knob, on the left while
 SCRIM = (120, 860)             # outside the dialog: a click there closes it
 TITLE_BAR = (300, 20)          # the title bar, away from its texts and buttons
 DRAG_BY = (100, 50)
+
+
+VOLUME_UP_KEY = (1167, 322)    # the keypad's VOL+ key
+SCALED_SCREEN = (1920, 1080)
+SCALED_DRAG_BY = (-100, 0)
 
 
 class Fatal(Exception):
@@ -456,6 +466,65 @@ def linux_reference(x):
                 proc.wait()
 
 
+def scaled_window(wine, exe):
+    """Step 6: a new X server of 1920 x 1080 and the prefix at 144 dpi; the
+    Wine server is ended first, so that Wine starts again on that screen and
+    reads the new resolution."""
+    width, height = SCALED_SCREEN
+    wine.kill()
+    status, out_text = wine.reg("add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                                "/d", "144", "/f")
+    if status != 0:
+        check(False, f"reg add of LogPixels failed: {out_text!r}")
+        return
+    wine.kill()
+    shown_on = wine.env["DISPLAY"]
+    with Xvfb(width, height) as big:
+        wine.env["DISPLAY"] = big.display
+        write_state(wine, volume=70)
+        p = Program(wine, exe, extra_env={"SDL_AUDIODRIVER": "dummy"})
+        try:
+            _, left, top, w, h = p.window()
+            figures.append(f"wine: 144 dpi on {width} x {height}: window {w} x {h} at ({left}, {top})")
+            check(left >= 0 and top >= 0 and left + w <= width and top + h <= height,
+                  f"144 dpi: the window {w} x {h} at ({left}, {top}) leaves the screen")
+            check(abs(w - width) <= 1 or abs(h - height) <= 1,
+                  f"144 dpi: the window {w} x {h} does not fill the screen in either direction")
+            scale = w / 1400
+
+            def saved_volume():
+                try:
+                    with open(os.path.join(wine.data_folder(), "state.json"), encoding="utf-8") as f:
+                        return json.load(f).get("volume")
+                except (OSError, ValueError):
+                    return None
+            at = (round(VOLUME_UP_KEY[0] * scale), round(VOLUME_UP_KEY[1] * scale))
+            pressed = p.click_until(at, "the saved volume", lambda: saved_volume() == 75)
+            check(pressed, f"144 dpi: after a click on the VOL+ key the saved volume is {saved_volume()}")
+            out = os.environ.get("KORVANE_WINE_ARTIFACTS")
+            if out:
+                save_png(os.path.join(out, "wine-window-144dpi.png"), grab(big.display, left, top, w, h), w, h)
+            # A drag on the title bar as drawn moves the window (sideways:
+            # it fills the screen's height).
+            p.drag((round(TITLE_BAR[0] * scale), round(TITLE_BAR[1] * scale)), SCALED_DRAG_BY)
+            wanted = (left + SCALED_DRAG_BY[0], top + SCALED_DRAG_BY[1])
+            moved = wait_for("the move", lambda: window_origin(wine.env, p.wid)[:2] == wanted, 20)
+            check(moved, f"144 dpi: after the title bar's drag the window is at "
+                  f"{window_origin(wine.env, p.wid)[:2]}, wanted {wanted}")
+            # The close button where it is drawn.
+            try:
+                click_close_button(wine.env, p.wid, scale)
+                status = p.proc.wait(timeout=60)
+            except subprocess.TimeoutExpired:
+                status = None
+        finally:
+            if p.proc.poll() is None:
+                p.proc.kill()
+                p.proc.wait()
+            wine.kill()
+            wine.env["DISPLAY"] = shown_on
+    check(status == 0, f"144 dpi: exit status after a click on the close button as drawn is {status}")
+
 ICON_SIZES = [16, 20, 24, 32, 40, 48, 64, 256]
 MARK_GREY = (0x76, 0x7D, 0x80)
 
@@ -671,6 +740,8 @@ def main():
                 check(r.returncode == 0 and first, f"korvane_play.exe: exit {r.returncode}, {text!r}")
                 if first:
                     figures.append(f"wine: korvane_play.exe {first[0]}")
+            # 6. The window on a screen too small for it at 144 dpi.
+            scaled_window(wine, exe)
         finally:
             wine.kill()
     for f in figures:
