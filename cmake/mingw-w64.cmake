@@ -20,7 +20,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # Debian 12's wine64 keeps its loader in Wine's library folder, off PATH.
+# Tests start it through tools/wine-run.sh, which keeps Wine's address space
+# unrandomised and names the exit status of a run that fails.
 find_program(KORVANE_WINE_LOADER NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
 if(KORVANE_WINE_LOADER)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${KORVANE_WINE_LOADER})
+  get_filename_component(korvane_wine_run "${CMAKE_CURRENT_LIST_DIR}/../tools/wine-run.sh" ABSOLUTE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${korvane_wine_run})
 endif()

@@ -55,7 +55,9 @@ KORVANE_JOBS="$jobs" bash tools/wine-test.sh build-windows
 # under Wine. KORVANE_WINDOWS_PACKAGE=0 leaves it out, and says so.
 if [ "${KORVANE_WINDOWS_PACKAGE:-1}" != 0 ]; then
   stage "Windows package"
-  KORVANE_JOBS="$jobs" bash tools/windows-test.sh build
+  # Without address randomisation, as tools/wine-run.sh runs Wine for the
+  # Windows layer, so that no start of a Wine process is lost to it.
+  KORVANE_JOBS="$jobs" setarch "$(uname -m)" -R bash tools/windows-test.sh build
 else
   stage "Windows package: not run (KORVANE_WINDOWS_PACKAGE=0)"
 fi

@@ -8,7 +8,9 @@
 #   tools/wine-test.sh [BUILD-DIR]     default build-windows
 #
 # Every run gets one fresh Wine prefix, made once and removed at the end; no
-# display is needed.
+# display is needed. Every Windows program starts through tools/wine-run.sh,
+# and Wine's error messages are kept (WINEDEBUG=fixme-all): a test that fails
+# shows them beside the exit status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/configure.sh
@@ -17,7 +19,7 @@ jobs="${KORVANE_JOBS:-$(nproc)}"
 started=$(date +%s)
 
 loader=/usr/lib/wine/wine64  # Debian 12's wine64 keeps it off PATH
-for tool in x86_64-w64-mingw32-g++-posix "$loader" /usr/lib/wine/wineserver64 localedef; do
+for tool in x86_64-w64-mingw32-g++-posix "$loader" /usr/lib/wine/wineserver64 localedef setarch; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "Error: $tool is missing; run tools/install-deps.sh --test." >&2
     exit 1
@@ -41,7 +43,7 @@ echo "== Windows layer: tests under Wine"
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/korvane-wine.XXXXXX")
 export WINEPREFIX
 export WINELOADER="$loader"
-export WINEDEBUG=-all
+export WINEDEBUG=fixme-all
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installers
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
@@ -52,6 +54,19 @@ cleanup() {
 trap cleanup EXIT
 # One server for the whole run instead of one per test program.
 /usr/lib/wine/wineserver64 -p
-"$loader" wineboot -i >/dev/null 2>&1
+# The prefix is made by the first program's start, which runs Wine's own
+# wineboot --init and waits for it. Running wineboot -i as that first program
+# would boot the prefix a second time, with a second service manager whose
+# services go on starting and stopping for a minute while the tests run.
+boot_log="$WINEPREFIX.boot.log"
+booted=$(date +%s)
+if ! timeout --kill-after=10 240 tools/wine-run.sh cmd /c exit >"$boot_log" 2>&1; then
+  echo "Error: the Wine prefix could not be made within 240 s; Wine said:" >&2
+  cat "$boot_log" >&2
+  rm -f "$boot_log"
+  exit 1
+fi
+rm -f "$boot_log"
+echo "   Wine prefix made in $(($(date +%s) - booted)) s"
 ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 300
 echo "== Windows layer: done in $(($(date +%s) - started)) s"
