@@ -10,13 +10,13 @@ served on loopback two ways:
   for a new listener.
 Each player plays it into a private PulseAudio null sink
 (bench/sound_sink.py), one at a time, rounds interleaved: korvane_play of
-the build, of the build given with --compare (say, main's), and mpv
+the build, of each build given with --compare (say, main's), and mpv
 (`mpv --no-config --no-video`). From what the sink rendered this prints, for
 each player and server: the first sound (process start to the first sample
 above silence) and, over the 20 s from there, silences (runs of exact
 silence of 20 ms or more) and dropouts (shorter runs, from 1 ms).
 
-usage: bench/start_level_bench.py [--build DIR] [--compare DIR] [--runs N] [--seconds S]
+usage: bench/start_level_bench.py [--build DIR] [--compare DIR ...] [--runs N] [--seconds S]
 
 Needs a built tree (tools/korvane_play), ffmpeg, icecast2 and mpv (both
 installed from Debian when missing).
@@ -174,15 +174,16 @@ def run_player(sink, command, env, seconds):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", default=os.path.join(ROOT, "build"))
-    ap.add_argument("--compare", metavar="BUILD", help="another build tree, run in turn with the others")
+    ap.add_argument("--compare", metavar="BUILD", action="append", default=[],
+                    help="another build tree, run in turn with the others (may be given more than once)")
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--seconds", type=float, default=24.0, help="each play's length (20 s are looked at)")
     args = ap.parse_args()
     if not ensure_debian(["mpv"], ["mpv"]) or not ensure_debian(["icecast2"], ["icecast2"]):
         sys.exit("mpv or icecast2 could not be installed")
     players = [("korvane_play", harness_in(os.path.abspath(args.build)))]
-    if args.compare:
-        players.append(("korvane_play *", harness_in(os.path.abspath(args.compare))))
+    for n, build in enumerate(args.compare):
+        players.append(("korvane_play " + "*" * (n + 1), harness_in(os.path.abspath(build))))
 
     with tempfile.TemporaryDirectory(prefix="korvane-start-level-") as tmp:
         os.chmod(tmp, 0o755)
@@ -206,8 +207,8 @@ def main():
                             run_player(sink, command(url), env, args.seconds))
             print("first sound (process start to the first audible sample) and the gaps over the 20 s "
                   "from there: silences >= 20 ms, dropouts 1-20 ms; %d rounds; mp3 128 kbit/s" % args.runs)
-            if args.compare:
-                print("* the build given with --compare: %s" % os.path.abspath(args.compare))
+            for n, build in enumerate(args.compare):
+                print("%s the build given with --compare: %s" % ("*" * (n + 1), os.path.abspath(build)))
             for label, _ in servers:
                 for name, _ in commands:
                     runs = results[(label, name)]

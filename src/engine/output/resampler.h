@@ -34,11 +34,15 @@ std::size_t ring_limit(std::uint32_t output_rate);
 
 // Floats of sound the ring must hold before a new request's sound starts,
 // and again after it ran dry while the stream plays (RingFlow::Filling):
-// kStartLevel of stereo at `output_rate`, counted as ring_limit counts it.
+// kStartLevelMs of stereo at `output_rate`, counted as ring_limit counts it.
 std::size_t start_level(std::uint32_t output_rate);
 // Long enough to ride over the gaps of a server that sends in real time,
-// short enough that first sound is no later than a listener's other
-// players (bench/start_level_bench.py).
+// short enough that first sound is no later than a listener's other players
+// (bench/start_level_bench.py, loopback MP3 at exactly its rate: without a
+// level 1-2 silences of 33-58 ms in the first 20 s; 250 ms, 500 ms and 1 s
+// none, first sound 440, 690 and 1220 ms after process start beside mpv's
+// 830 ms; half a second leaves room for a real link's jitter. A server's
+// burst fills it at once: first sound as without a level.)
 inline constexpr int kStartLevelMs = 500;
 
 // Whose sound is appended: a playback's generation, whose frames go into the
