@@ -47,6 +47,7 @@ class SoundSink:
         self.lock = threading.Lock()
         self.loud_at = []  # lock: monotonic times of fragments holding sound
         self.last_at = 0.0  # lock: when the recorder last delivered
+        self.kept = None  # lock: [(monotonic time of the read, samples)] while keeping
 
     def __enter__(self):
         if not ensure_debian(["pulseaudio", "parec", "pactl"], ["pulseaudio", "pulseaudio-utils"]):
@@ -117,6 +118,8 @@ class SoundSink:
                 first = next(i for i, s in enumerate(samples) if s > LOUD or s < -LOUD)
             with self.lock:
                 self.last_at = now
+                if self.kept is not None:
+                    self.kept.append((now, samples))
                 if first is not None:
                     # The loud sample was rendered this long before the read.
                     after = (len(samples) - first) / CHANNELS / RATE
@@ -144,6 +147,24 @@ class SoundSink:
             if time.monotonic() - last >= seconds:
                 return
             time.sleep(0.05)
+
+    def keep(self):
+        """From now on keeps every sample rendered, until taken."""
+        with self.lock:
+            self.kept = []
+
+    def take_kept(self):
+        """(monotonic time of the first sample, interleaved samples) of what
+        was rendered since keep(); keeping ends."""
+        with self.lock:
+            kept, self.kept = self.kept or [], None
+        if not kept:
+            return None, array.array("f")
+        samples = array.array("f")
+        for _, part in kept:
+            samples.extend(part)
+        first_read, first_part = kept[0]
+        return first_read - len(first_part) / CHANNELS / RATE, samples
 
     def stream_latencies(self):
         """{application name: (buffer latency ms, sink latency ms)} of the

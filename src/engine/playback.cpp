@@ -42,7 +42,17 @@ void Playback::take_frame(const AVFrame& frame)
         return;  // a sample format that gives no sound: nothing reaches the ring
     resample(samples_, channels, static_cast<std::uint32_t>(frame.sample_rate > 0 ? frame.sample_rate : 0));
     reached(StartStep::FirstSound);
-    mark_on_air();
+    if (sound_started())
+        mark_on_air();
+}
+
+bool Playback::sound_started()
+{
+    if (sound_started_)
+        return true;
+    std::lock_guard lock(shared_.ring_lock);
+    sound_started_ = is_current() && shared_.ring_flow != RingFlow::Filling;
+    return sound_started_;
 }
 
 void Playback::reached(StartStep step)
@@ -61,7 +71,21 @@ void Playback::resample(std::span<const float> samples, std::size_t channels, st
 
 void Playback::play_out()
 {
-    while (keep_going() && !shared_.output_ended.load()) {
+    bool rest = false;
+    {
+        // Under the lock the requests empty the ring with: a request made
+        // since has set the flow for its own sound.
+        std::lock_guard lock(shared_.ring_lock);
+        if (is_current()) {
+            shared_.ring_flow = RingFlow::Free;
+            rest = !shared_.ring.empty();
+        }
+    }
+    if (rest) {
+        sound_started_ = true;
+        mark_on_air();
+    }
+    while (keep_going()) {
         {
             std::lock_guard lock(shared_.ring_lock);
             if (shared_.ring.empty())

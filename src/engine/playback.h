@@ -48,9 +48,10 @@ public:
 
     // Interleaves the frame, resamples it into the ring (waiting while the
     // ring is full; nothing of it goes in once the request is superseded,
-    // and the rest is dropped when a command waits or the output has ended),
-    // then marks the request on air while it is current. A frame whose
-    // sample format gives no channels changes nothing.
+    // and the rest is dropped when a command waits), then, once the
+    // request's sound has started (the ring reached the start level), marks
+    // the request on air while it is current. A frame whose sample format
+    // gives no channels changes nothing.
     void take_frame(const AVFrame& frame) override;
     // Tells the observer of the step, the first time it is reached and only
     // while the playback is current.
@@ -64,14 +65,20 @@ public:
     // made meanwhile keeps its own flags.
     void mark_on_air();
 
-    // Once the stream has ended: waits (10 ms naps) until the output has
-    // taken all the sound in the ring, so that the end is told only after
-    // it has been heard. Returns at once when the playback should stop (a
-    // newer request, a stop, any waiting command: those empty the ring
-    // themselves) or the output has ended for good.
+    // Once the stream has ended: lets what it left in the ring play, though
+    // it may fall short of the start level (the request is on air from then
+    // on, when there is any), and waits (10 ms naps) until the output has
+    // taken all of it, so that the end is told only after it has been heard.
+    // Returns at once when the playback should stop (a newer request, a stop,
+    // any waiting command: those empty the ring themselves). An output that
+    // has ended for good takes nothing: the playback waits for one of those.
     void play_out();
 
 private:
+    // Whether this request's sound has started (the ring has left
+    // RingFlow::Filling for it); once it has, without the lock again.
+    bool sound_started();
+
     SharedAudioState& shared_;
     const AudioCommandChannel& commands_;
     const std::uint64_t generation_;
@@ -80,6 +87,7 @@ private:
     ResamplerState resampler_;
     const RingTurn turn_;  // this playback's appends to the ring
     std::vector<float> samples_;  // reused across frames
+    bool sound_started_ = false;
 };
 
 }  // namespace korvane

@@ -16,6 +16,7 @@ std::uint64_t SharedAudioState::begin_play()
     // nothing (it tests the generation under ring_lock with each append).
     std::lock_guard lock(ring_lock);
     ring.clear();
+    ring_flow = RingFlow::Filling;
     return request;
 }
 
@@ -30,6 +31,7 @@ std::uint64_t SharedAudioState::begin_stop()
     }
     std::lock_guard lock(ring_lock);
     ring.clear();
+    ring_flow = RingFlow::Free;
     return request;
 }
 

@@ -2,7 +2,8 @@
 // acts on the window through the X server as a user would. On standard
 // output, one line each, flushed at once:
 //   rows X,Y X,Y ...   where to click each listed row, in window coordinates
-//                      (once, when the rows are laid out)
+//                      (once, when the rows are laid out; only those shown
+//                      when the list holds more)
 //   status TEXT        the status line, at start and whenever it changes
 // The window closes after a time limit, so that a run always ends.
 #include "core/receiver_window.h"
@@ -34,12 +35,16 @@ void find_row_areas(QQuickItem* item, std::vector<QQuickItem*>& found)
         find_row_areas(child, found);
 }
 
-// The rows' click points, top to bottom, once all `wanted` are laid out.
-std::string row_points(QQuickWindow& quick, std::size_t wanted)
+// The rows' click points, top to bottom, once all `wanted` are laid out, or
+// as many as the list shows when it holds more (the same number as at the
+// last look, `seen`).
+std::string row_points(QQuickWindow& quick, std::size_t wanted, std::size_t& seen)
 {
     std::vector<QQuickItem*> areas;
     find_row_areas(quick.contentItem(), areas);
-    if (areas.size() < wanted)
+    const bool settled = !areas.empty() && areas.size() == seen;
+    seen = areas.size();
+    if (areas.size() < wanted && !settled)
         return {};
     std::vector<QPointF> points;
     for (QQuickItem* area : areas)
@@ -63,10 +68,12 @@ int main(int argc, char** argv)
                          [&window] { print_line("status " + window.statusText().toStdString()); });
         auto* watch = new QTimer(&window);
         const auto started = std::chrono::steady_clock::now();
-        QObject::connect(watch, &QTimer::timeout, &window, [&window, started, rows_shown = false]() mutable {
+        QObject::connect(watch, &QTimer::timeout, &window,
+                         [&window, started, rows_shown = false, seen = std::size_t{0}]() mutable {
             auto* quick = qobject_cast<QQuickWindow*>(window.window());
             if (!rows_shown && quick != nullptr) {
-                const std::string rows = row_points(*quick, static_cast<std::size_t>(window.stationRows()->rowCount()));
+                const std::string rows =
+                    row_points(*quick, static_cast<std::size_t>(window.stationRows()->rowCount()), seen);
                 if (!rows.empty()) {
                     print_line(rows);
                     rows_shown = true;

@@ -20,18 +20,17 @@ import argparse
 import array
 import json
 import os
-import queue
 import socket
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 sys.path.insert(0, os.path.dirname(__file__))
 from checks import Checks  # noqa: E402
 from test_server import TestServer  # noqa: E402
+from status_watch import Driver  # noqa: E402
 from xvfb import Xvfb, click_close_button, wait_for_window, window_origin, xdotool  # noqa: E402
 
 parser = argparse.ArgumentParser()
@@ -51,48 +50,6 @@ SETTLE = 1.5
 # The part of the sound output that must be silent, in seconds.
 TAIL = 0.3
 LOUD = 0.01
-
-
-class Driver:
-    """The driver's standard output, read as it comes: the rows' click points
-    and the status line."""
-
-    def __init__(self, proc):
-        self.proc = proc
-        self.lines = queue.Queue()
-        self.status = None
-        self.rows = None
-        self.thread = threading.Thread(target=self._read, daemon=True)
-        self.thread.start()
-
-    def _read(self):
-        for raw in self.proc.stdout:
-            self.lines.put(raw.decode("utf-8", "replace").rstrip("\n"))
-        self.lines.put(None)
-
-    def take(self, timeout):
-        """Takes what arrived within `timeout` seconds; False once the driver
-        has ended."""
-        deadline = time.monotonic() + timeout
-        while True:
-            try:
-                line = self.lines.get(timeout=max(0.0, deadline - time.monotonic()))
-            except queue.Empty:
-                return True
-            if line is None:
-                return False
-            if line.startswith("status "):
-                self.status = line[len("status "):]
-            elif line.startswith("rows "):
-                self.rows = [tuple(int(v) for v in p.split(",")) for p in line.split()[1:]]
-            if time.monotonic() >= deadline:
-                return True
-
-    def wait(self, what, cond, timeout):
-        deadline = time.monotonic() + timeout
-        while not cond():
-            if time.monotonic() >= deadline or not self.take(0.05):
-                raise RuntimeError(f"{what}: not within {timeout} s (status {self.status!r})")
 
 
 def tail_sound(path, rate=48000):

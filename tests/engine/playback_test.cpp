@@ -1,5 +1,6 @@
 #include "engine/audio_worker.h"
 #include "engine/output/audio_output.h"
+#include "engine/output/output_fill.h"
 #include "engine/playback.h"
 #include "engine/shared_audio_state.h"
 
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -315,6 +317,55 @@ TEST(GenerationRule, RequestMadeAsThePlaybackGoesOnAirKeepsItsOwnFlags)
     }
 }
 
+// A request shows on air when its sound starts, once the ring holds the start
+// level, not with its first decoded buffer: until then it is tuning.
+TEST(StartLevel, RequestIsOnAirOnceItsSoundStarts)
+{
+    SharedAudioState shared;
+    AudioCommandChannel ch;
+    const std::uint64_t request = shared.begin_play();
+    Playback playback(shared, ch, request);
+    const std::size_t level = korvane::start_level(shared.output_rate.load());
+    while (ring_size(shared) + 2 * 4800 < level) {
+        playback.take_frame(*stereo_frame(4800));
+        ASSERT_FALSE(shared.on_air.load()) << ring_size(shared) << " floats in the ring";
+        ASSERT_TRUE(shared.tuning.load());
+    }
+    playback.take_frame(*stereo_frame(4800));
+    playback.take_frame(*stereo_frame(4800));
+    EXPECT_TRUE(shared.on_air.load());
+    EXPECT_FALSE(shared.tuning.load());
+}
+
+// A stream that ends with less than the start level in the ring (a short
+// file, the end of a finite stream) is heard whole, on air meanwhile, and its
+// end is told once the output has played it.
+TEST(StartLevel, StreamShorterThanTheStartLevelIsHeardWhole)
+{
+    audio_test::LogFolder log;
+    Worker w;
+    w.shared.volume = 100;
+    w.player.script = [](Playback& playback, const std::string&) {
+        playback.take_frame(*stereo_frame(4800));  // 0.1 s
+        return korvane::Failure{"流已结束"};
+    };
+    w.start();
+    play(w.shared, w.commands, "short");
+    std::vector<float> out(2 * 512);
+    std::size_t heard = 0;
+    bool on_air = false;
+    // The test is the output.
+    const bool told = audio_test::wait_until([&] {
+        on_air = on_air || w.shared.on_air.load();
+        korvane::fill_output(out, 2, w.shared);
+        heard += static_cast<std::size_t>(std::count_if(out.begin(), out.end(), [](float s) { return s != 0.0F; }));
+        return status_of(w.shared).has_value();
+    }, 10000ms, 1ms);
+    ASSERT_TRUE(told) << "the end was never told";
+    EXPECT_EQ(heard, 2U * 4799U) << "the sound short of the start level was not heard whole";
+    EXPECT_TRUE(on_air);
+}
+
 TEST(GenerationRule, WaitingCommandEndsThePlaybackAndStaysQueued)
 {
     SharedAudioState shared;
@@ -385,28 +436,32 @@ TEST(AudioWorker, TellsAnEndOnlyOnceItsSoundHasPlayedOutStillOnAir)
         << "the end was not logged";
 }
 
-TEST(AudioWorker, AStopANewRequestOrAnEndedOutputCutsThePlayOutShort)
+// The play-out of an ended stream's sound ends on a stop or a new request.
+// An output that has ended for good does not end it: nothing plays the sound
+// out, so the playback waits, still on air and its end untold (the skip to
+// the next station does not run on), until the next request.
+TEST(AudioWorker, AStopOrANewRequestCutsThePlayOutShortAnEndedOutputWaitsForThem)
 {
     struct Case {
         const char* what;
         std::function<void(Worker&)> cut;
-        bool end_told;  // the ended playback still reports its end
     };
     const Case cases[] = {
         {"a stop",
          [](Worker& w) {
              stop(w.shared, w.commands);
              play(w.shared, w.commands, "next");
-         },
-         false},
-        {"a new request", [](Worker& w) { play(w.shared, w.commands, "next"); }, false},
-        {"the output ending",
+         }},
+        {"a new request", [](Worker& w) { play(w.shared, w.commands, "next"); }},
+        {"the output ending, then a new request",
          [](Worker& w) {
              w.shared.output_ended = true;
-             audio_test::wait_until([&] { return status_of(w.shared).has_value(); });
+             const bool told = audio_test::wait_until([&] { return status_of(w.shared).has_value(); }, 300ms);
+             EXPECT_FALSE(told) << "the end was told though its sound was never played out";
+             EXPECT_TRUE(w.shared.on_air.load());
+             EXPECT_EQ(w.player.started.load(), 1);
              play(w.shared, w.commands, "next");
-         },
-         true},
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -424,7 +479,7 @@ TEST(AudioWorker, AStopANewRequestOrAnEndedOutputCutsThePlayOutShort)
         c.cut(w);
         // Nothing takes the ring's sound here: the worker goes on without it.
         ASSERT_TRUE(audio_test::wait_until([&] { return log.has_line("播放失败: next failed"); }));
-        EXPECT_EQ(log.has_line("播放失败: 流已结束"), c.end_told);
+        EXPECT_FALSE(log.has_line("播放失败: 流已结束"));
         EXPECT_EQ(w.player.started.load(), 2);
     }
 }
@@ -572,9 +627,10 @@ TEST(AudioWorker, RequestMadeWhileTheResultIsLoggedOwnsTheStatus)
 // An endless stream that nothing plays out fills the ring and waits there for
 // room. That wait ends on whatever makes the room pointless: a shutdown, a
 // closed channel or a generation that moved on end the playback (and with
-// the first two the worker), and an output that has ended for good lets the
-// stream go on without the ring.
-TEST(AudioWorker, FullRingWaitEndsOnShutdownClosedChannelNewGenerationOrEndedOutput)
+// the first two the worker). An output that has ended for good does not end
+// it: the stream is not decoded on for nobody; the playback waits until the
+// next request, and leaves at once then.
+TEST(AudioWorker, FullRingWaitEndsOnShutdownClosedChannelOrNewGenerationAndOutlastsAnEndedOutput)
 {
     struct Case {
         const char* what;
@@ -585,7 +641,16 @@ TEST(AudioWorker, FullRingWaitEndsOnShutdownClosedChannelNewGenerationOrEndedOut
         {"a shutdown", [](Worker& w) { w.commands.send(korvane::ShutdownRequest{}); }, true},
         {"the channel closed", [](Worker& w) { w.commands.close(); }, true},
         {"the generation moved on", [](Worker& w) { w.shared.generation.fetch_add(1); }, false},
-        {"the output ended", [](Worker& w) { w.shared.output_ended = true; }, false},
+        {"the output ended, then a new request",
+         [](Worker& w) {
+             const int before = w.player.started.load();
+             w.shared.output_ended = true;
+             std::this_thread::sleep_for(300ms);
+             EXPECT_EQ(ring_size(w.shared), korvane::ring_limit(w.shared.output_rate.load()));
+             EXPECT_EQ(w.player.started.load(), before);
+             EXPECT_EQ(status_of(w.shared), std::nullopt);
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -615,8 +680,11 @@ TEST(AudioWorker, FullRingWaitEndsOnShutdownClosedChannelNewGenerationOrEndedOut
             left = audio_test::wait_until([&] { return returned.load(); });
             EXPECT_TRUE(left) << "the superseded playback stays in the full ring's wait";
         } else {
-            left = audio_test::wait_until([&] { return frames.load() > before + 2; });
-            EXPECT_TRUE(left) << "the playback stays in the full ring's wait after the output ended";
+            EXPECT_LE(frames.load(), before + 1) << "the playback decoded on after the output ended";
+            EXPECT_FALSE(returned.load()) << "the playback left the full ring's wait when the output ended";
+            play(w.shared, w.commands, "next");
+            left = audio_test::wait_until([&] { return returned.load(); });
+            EXPECT_TRUE(left) << "the playback stays in the full ring's wait after a new request";
         }
         // Whatever happened, the worker is let go before the next case.
         w.shared.generation.fetch_add(1);

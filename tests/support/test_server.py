@@ -24,6 +24,7 @@ Routes, the first that applies:
   CONFIG "files", by path:
       {"/a.m3u8": {"file": "a.m3u8"},          a file under ROOT
        "/gone.ts": {"status": 404},            an empty answer with that status
+       "/no.ts": {"status": 403, "delay": 0.15},   ... that many seconds late
        "/t.m3u8": {"text": "#EXTM3U\\n..."},   a playlist text
        "/cut.ts": {"file": "tone.ts", "claim": 99999},   announces more, then closes
        "/slow.ts": {"file": "tone.ts", "trickle": 0.5},  one byte per 0.5 s
@@ -328,6 +329,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_body(("\n".join(lines) + "\n").encode(), PLAYLIST_TYPE)
 
     def configured(self, route):
+        if "delay" in route:
+            time.sleep(float(route["delay"]))
         if "status" in route:
             return self.send_body(b"", "text/plain", status=route["status"])
         if "text" in route:

@@ -285,10 +285,10 @@ PlaybackResult HlsPlayback::run(HttpResponse first, const std::string& url)
             } else if (*taken == SegmentTaken::Skipped) {
                 ++skipped_since_sound_;
             }
-            if (*taken == SegmentTaken::Played) {
-                playback_.mark_on_air();
+            // On air comes with sound only (Playback::take_frame): a
+            // forgiven failure brought none.
+            if (*taken == SegmentTaken::Played)
                 last_activity_ = Clock::now();
-            }
         } else if (playlist_.endlist) {
             // A list none of whose segments could be played says why.
             if (sound_.buffers() == 0 && segment_error_)

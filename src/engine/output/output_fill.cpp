@@ -12,6 +12,17 @@ void fill_output(std::span<float> out, std::size_t channels, SharedAudioState& s
 {
     const float gain = static_cast<float>(shared.volume.load()) / 100.0F;
     std::lock_guard lock(shared.ring_lock);
+    // A playing stream's sound goes out whole device buffers at a time: a
+    // ring that cannot fill this one holds silence until it holds the start
+    // level again (the resampler lets it flow then), rather than play each
+    // frame as it arrives.
+    const std::size_t frames = channels <= 1 ? out.size() : (out.size() + channels - 1) / channels;
+    if (shared.ring_flow == RingFlow::Flowing && shared.ring.size() < 2 * frames)
+        shared.ring_flow = RingFlow::Filling;
+    if (shared.ring_flow == RingFlow::Filling) {
+        std::fill(out.begin(), out.end(), 0.0F);
+        return;
+    }
     std::size_t i = 0;
     while (i < out.size()) {
         const float left = shared.ring.pop_front_or_zero();

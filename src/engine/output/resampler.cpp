@@ -21,16 +21,17 @@ std::uint32_t effective_output_rate(std::uint32_t output_rate)
 }
 
 // Whether a wait on the full ring may go on: the turn's request is still
-// current, the output still takes sound, and the turn's own test agrees.
+// current and the turn's own test agrees. An output that has ended for good
+// keeps the wait: nothing would hear what comes next.
 bool may_wait(const RingTurn& turn, const SharedAudioState& shared)
 {
-    return shared.generation.load() == turn.generation && !shared.output_ended.load()
-           && (!turn.keep_waiting || turn.keep_waiting());
+    return shared.generation.load() == turn.generation && (!turn.keep_waiting || turn.keep_waiting());
 }
 
 // Appends one output frame for the turn, waiting while the ring is full;
 // false when the frame is dropped instead.
-bool append_frame(float left, float right, std::size_t limit, const RingTurn& turn, SharedAudioState& shared)
+bool append_frame(float left, float right, std::size_t limit, std::size_t level, const RingTurn& turn,
+                  SharedAudioState& shared)
 {
     std::unique_lock lock(shared.ring_lock);
     int waits = 0;
@@ -48,6 +49,8 @@ bool append_frame(float left, float right, std::size_t limit, const RingTurn& tu
         return false;
     shared.ring.push_back(left);
     shared.ring.push_back(right);
+    if (shared.ring_flow == RingFlow::Filling && shared.ring.size() >= level)
+        shared.ring_flow = RingFlow::Flowing;
     return true;
 }
 
@@ -68,6 +71,12 @@ std::size_t ring_limit(std::uint32_t output_rate)
     return 2 * (4 * r);
 }
 
+std::size_t start_level(std::uint32_t output_rate)
+{
+    const auto r = static_cast<std::size_t>(effective_output_rate(output_rate));
+    return 2 * (r * kStartLevelMs / 1000);
+}
+
 bool resample_into_ring(ResamplerState& state, std::span<const float> samples, std::size_t channels,
                         std::uint32_t rate, SharedAudioState& shared, const RingTurn& turn)
 {
@@ -85,6 +94,7 @@ bool resample_into_ring(ResamplerState& state, std::span<const float> samples, s
 
     const double step = static_cast<double>(in_rate) / static_cast<double>(out_rate);
     const std::size_t limit = ring_limit(out_rate);
+    const std::size_t level = start_level(out_rate);
 
     bool appending = true;
     while (true) {
@@ -101,7 +111,7 @@ bool resample_into_ring(ResamplerState& state, std::span<const float> samples, s
             const auto t = static_cast<float>(state.pos - floor_pos);
             const float left = (b[0] - a[0]) * t + a[0];
             const float right = (b[1] - a[1]) * t + a[1];
-            appending = append_frame(left, right, limit, turn, shared);
+            appending = append_frame(left, right, limit, level, turn, shared);
         }
         state.pos += step;
     }

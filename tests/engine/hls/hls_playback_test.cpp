@@ -308,6 +308,38 @@ TEST_F(HlsPlaybackTest, TwoBadSegmentsAreForgivenBeforeAGoodOne)
     EXPECT_GT(sound_floats(), 0u);
 }
 
+// Forgiven segments that brought no sound (refused or failed fetches, decode
+// failures) do not put the request on air: it is still tuning when the
+// playback ends, so the status poll counts it as a dead station.
+TEST_F(HlsPlaybackTest, ForgivenFailuresWithoutSoundLeaveTheRequestTuning)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> segments;
+    };
+    const Case cases[] = {
+        {"undecodable", {"bad.bin?1", "bad.bin?2"}},
+        {"refused", {"/status/403?1", "/status/403?2"}},
+        {"one of each", {"/status/403", "bad.bin"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        serve(config_with_text("/p.m3u8", vod(c.segments)));
+        shared_.tuning = true;
+        shared_.on_air = false;
+        std::atomic<bool> ever_on_air{false};
+        const auto result = play("/p.m3u8", [&] {
+            ever_on_air = ever_on_air || shared_.on_air.load();
+            return false;
+        });
+        EXPECT_TRUE(result.failure());
+        EXPECT_FALSE(ever_on_air.load() || shared_.on_air.load());
+        EXPECT_TRUE(shared_.tuning.load());
+        EXPECT_EQ(sound_floats(), 0u);
+        server_.reset();
+    }
+}
+
 TEST_F(HlsPlaybackTest, ThreeBadSegmentsInARowEndWithTheThirdsText)
 {
     serve(config_with_text("/p.m3u8", vod({"bad.bin?1", "bad.bin?2", "bad.bin?3", "tone.ts"})));

@@ -1,9 +1,11 @@
 #include "engine/output/audio_output.h"
 #include "engine/output/output_fill.h"
+#include "engine/output/resampler.h"
 #include "engine/shared_audio_state.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -130,4 +132,109 @@ TEST(OutputSampleTypes, ServesFloatAndSixteenBitAndNamesTheRest)
     EXPECT_FALSE(korvane::output_sample_type(foreign_float).has_value());
     EXPECT_EQ(korvane::sample_type_name(foreign_float).substr(0, 3), "F32");
     EXPECT_EQ(korvane::sample_type_name(foreign_float).size(), 5U);
+}
+
+namespace {
+
+// `seconds` of a stereo ramp at the output rate (one output frame for each
+// input frame, the values running on from `from`) through the resampler
+// into the ring for request `generation`.
+void feed(SharedAudioState& shared, korvane::ResamplerState& state, std::uint64_t generation, double seconds,
+          float& from)
+{
+    const auto frames = static_cast<std::size_t>(seconds * 48000);
+    std::vector<float> samples;
+    for (std::size_t i = 0; i < frames; ++i, from += 1e-5F) {
+        samples.push_back(from);
+        samples.push_back(-from);
+    }
+    korvane::resample_into_ring(state, samples, 2, 48000, shared, korvane::RingTurn{generation, {}});
+}
+
+std::size_t floats_held(SharedAudioState& shared)
+{
+    std::lock_guard lock(shared.ring_lock);
+    return shared.ring.size();
+}
+
+bool silent(const std::vector<float>& out)
+{
+    return std::all_of(out.begin(), out.end(), [](float s) { return s == 0.0F; });
+}
+
+}  // namespace
+
+// A new request's sound starts only once the ring holds the start level:
+// until then the output plays silence and takes nothing, however many
+// buffers it asks for.
+TEST(StartLevel, NewRequestsSoundStartsOnceTheRingHoldsTheStartLevel)
+{
+    SharedAudioState shared;
+    shared.volume = 100;
+    const std::uint64_t request = shared.begin_play();
+    korvane::ResamplerState state;
+    float value = 0.5F;
+    feed(shared, state, request, 0.3, value);
+    const std::size_t held = floats_held(shared);
+    ASSERT_LT(held, korvane::start_level(48000));
+    std::vector<float> out(2 * 1024, 9.0F);
+    for (int call = 0; call < 5; ++call) {
+        korvane::fill_output(out, 2, shared);
+        EXPECT_TRUE(silent(out)) << "call " << call;
+    }
+    EXPECT_EQ(floats_held(shared), held);
+
+    feed(shared, state, request, 0.25, value);
+    ASSERT_GE(floats_held(shared), korvane::start_level(48000));
+    korvane::fill_output(out, 2, shared);
+    // From the first frame of the request's sound on.
+    EXPECT_EQ(out[0], 0.5F);
+    EXPECT_EQ(out[1], -0.5F);
+    EXPECT_FALSE(silent(out));
+}
+
+// A ring that runs dry while its stream still plays holds silence until it
+// holds the start level again, and keeps what it has meanwhile: the sound
+// goes on from where it stopped, rather than as each frame arrives.
+TEST(StartLevel, RingThatRunsDryHoldsSilenceUntilItHoldsTheStartLevelAgain)
+{
+    SharedAudioState shared;
+    shared.volume = 100;
+    const std::uint64_t request = shared.begin_play();
+    korvane::ResamplerState state;
+    float value = 0.25F;
+    feed(shared, state, request, 0.6, value);
+    std::vector<float> out(2 * 1024, 9.0F);
+    float last = 0.0F;
+    while (floats_held(shared) >= out.size()) {
+        korvane::fill_output(out, 2, shared);
+        ASSERT_FALSE(silent(out));
+        last = out[out.size() - 2];
+    }
+    const std::size_t rest = floats_held(shared);
+    ASSERT_GT(rest, 0U);
+    korvane::fill_output(out, 2, shared);
+    EXPECT_TRUE(silent(out)) << "a buffer the ring could not fill was played";
+    feed(shared, state, request, 0.1, value);
+    korvane::fill_output(out, 2, shared);
+    EXPECT_TRUE(silent(out)) << "the ring played again short of the start level";
+    EXPECT_EQ(floats_held(shared), rest + 2 * 4800);
+
+    feed(shared, state, request, 0.8, value);
+    ASSERT_GE(floats_held(shared), korvane::start_level(48000));
+    korvane::fill_output(out, 2, shared);
+    EXPECT_FLOAT_EQ(out[0], last + 1e-5F) << "sound was lost at the gap";
+}
+
+// A stop leaves nothing held back: the output plays what the ring holds.
+TEST(StartLevel, StoppedRingHoldsNothingBack)
+{
+    SharedAudioState shared;
+    shared.volume = 100;
+    shared.begin_play();
+    shared.begin_stop();
+    put(shared, {0.5F, 0.25F});
+    std::vector<float> out(4, 9.0F);
+    korvane::fill_output(out, 2, shared);
+    EXPECT_EQ(out, (std::vector<float>{0.5F, 0.25F, 0.0F, 0.0F}));
 }

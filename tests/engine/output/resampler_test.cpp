@@ -200,12 +200,14 @@ TEST(Resampler, DroppedRestOfABufferStillMovesTheStatePastIt)
     };
     const Case cases[] = {
         {"the wait given up", fill, {0, [] { return false; }}},
-        {"the output ended",
+        // An ended output no longer ends the wait by itself (the playback
+        // waits for the next request); the turn's own test still does.
+        {"the output ended, the wait given up",
          [&](SharedAudioState& s) {
              fill(s);
              s.output_ended = true;
          },
-         {}},
+         {0, [] { return false; }}},
         {"superseded", [](SharedAudioState& s) { s.generation = 5; }, {4, {}}},
     };
     for (const Case& c : cases) {
