@@ -282,7 +282,7 @@ with tempfile.TemporaryDirectory() as tmp:
         output = open(os.path.join(tmp, "output.txt"), "wb")
         proc = subprocess.Popen([program], env=env, stdout=output, stderr=subprocess.STDOUT)
         try:
-            wid = wait_for_window(env, "KORVANE ZR-517", timeout=WAIT)
+            wid = wait_for_window(env, "KORVANE ZR-517", timeout=WAIT, proc=proc)
             try:
                 run(Window(proc.pid, env), data, urls)
             except Failed as e:

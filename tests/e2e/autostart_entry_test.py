@@ -47,9 +47,15 @@ def run_once(x, tmp, data, settings):
     env = x.env()
     env["LOCALAPPDATA"] = tmp
     env["XDG_CONFIG_HOME"] = os.path.join(tmp, "config")
-    proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    output = open(os.path.join(tmp, "output.txt"), "w+", encoding="utf-8", errors="replace")
+    proc = subprocess.Popen([program], env=env, stdout=output, stderr=subprocess.STDOUT)
     try:
-        wid = wait_for_window(env, "KORVANE ZR-517", timeout=60)
+        try:
+            wid = wait_for_window(env, "KORVANE ZR-517", timeout=60, proc=proc)
+        except RuntimeError:
+            output.seek(0)
+            print(f"the program's output:\n{output.read()}", file=sys.stderr)
+            raise
         time.sleep(0.3)
         click_close_button(env, wid)
         status = proc.wait(timeout=30)
@@ -58,6 +64,7 @@ def run_once(x, tmp, data, settings):
         if proc.poll() is None:
             proc.kill()
             proc.wait()
+        output.close()
     return log_lines(data)
 
 

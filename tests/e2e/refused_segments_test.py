@@ -75,7 +75,7 @@ with tempfile.TemporaryDirectory() as tmp:
         proc = subprocess.Popen([args.driver], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         driver = Driver(proc)
         try:
-            wid = wait_for_window(env, "KORVANE ZR-517")
+            wid = wait_for_window(env, "KORVANE ZR-517", proc=proc)
             driver.wait("the links listed", lambda: driver.rows is not None, 30)
             left, top, _, _ = window_origin(env, wid)
             xdotool(env, "mousemove", str(left + driver.rows[0][0]), str(top + driver.rows[0][1]))

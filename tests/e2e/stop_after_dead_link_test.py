@@ -104,7 +104,7 @@ with tempfile.TemporaryDirectory() as tmp:
         proc = subprocess.Popen([args.driver], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         driver = Driver(proc)
         try:
-            wid = wait_for_window(env, "KORVANE ZR-517")
+            wid = wait_for_window(env, "KORVANE ZR-517", proc=proc)
             driver.wait("the three links listed", lambda: driver.rows is not None and len(driver.rows) == 3, 30)
             left, top, _, _ = window_origin(env, wid)
             points = [(left + px, top + py) for px, py in driver.rows]

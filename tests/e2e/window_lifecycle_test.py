@@ -64,7 +64,7 @@ def run_on(factor, screen_width, screen_height):
         env["QT_SCALE_FACTOR"] = factor
         proc = subprocess.Popen([program], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         try:
-            wid = wait_for_window(env, "KORVANE ZR-517")
+            wid = wait_for_window(env, "KORVANE ZR-517", proc=proc)
             left, top, width, height = window_origin(env, wid)
             print(f"figure: {name}: window {width} x {height} at ({left}, {top})")
             check(left >= 0 and top >= 0 and left + width <= screen_width and top + height <= screen_height,

@@ -13,9 +13,13 @@ class Xvfb:
     def __enter__(self):
         r, w = os.pipe()
         # Killed by the kernel should the test itself be killed (a time-out).
+        # -noreset: by default the server starts itself afresh whenever its
+        # last client leaves, and a program that connects during that reset
+        # (the next start of a test that starts the program several times, or
+        # one that comes just as xdotool left) is refused and ends at once.
         self.proc = subprocess.Popen(
             ["setpriv", "--pdeathsig", "KILL", "--",
-             "Xvfb", "-displayfd", str(w), "-screen", "0", self.size, "-nolisten", "tcp"],
+             "Xvfb", "-displayfd", str(w), "-screen", "0", self.size, "-nolisten", "tcp", "-noreset"],
             pass_fds=(w,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         with os.fdopen(r) as f:
@@ -46,15 +50,21 @@ def xdotool(env, *args, timeout=20):
                           timeout=timeout)
 
 
-def wait_for_window(env, title, timeout=30):
+def wait_for_window(env, title, timeout=30, proc=None):
+    """The id of the shown window titled `title`. With `proc`, the program
+    that is to show it: should it end first, that is said at once, with its
+    exit status, instead of waiting out the time-out."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         r = xdotool(env, "search", "--onlyvisible", "--name", title)
         ids = r.stdout.split()
         if ids:
             return ids[0]
+        if proc is not None and proc.poll() is not None:
+            raise RuntimeError(f"the program ended with exit status {proc.returncode} "
+                               f"before a window titled {title!r} showed")
         time.sleep(0.1)
-    raise RuntimeError(f"no window titled {title!r}")
+    raise RuntimeError(f"no window titled {title!r} within {timeout} s")
 
 
 def window_origin(env, wid):

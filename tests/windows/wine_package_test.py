@@ -452,7 +452,7 @@ def linux_reference(x):
         started = time.monotonic()
         proc = subprocess.Popen([linux_program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
-            wid = wait_for_window(env, TITLE, timeout=60)
+            wid = wait_for_window(env, TITLE, timeout=60, proc=proc)
             figures.append(f"linux: window shown {1000 * (time.monotonic() - started):.0f} ms after launch")
             left, top, _, _ = window_origin(env, wid)
             time.sleep(2)  # the first frames are drawn
